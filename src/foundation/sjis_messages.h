@@ -1,0 +1,41 @@
+#pragma once
+
+// Every Shift-JIS (CP932) text of the SDK that a caller can observe: exception
+// messages and debug-log lines. They are kept as byte strings so the source
+// stays UTF-8 while the bytes are exactly those the SDK hands out; the UTF-8
+// spelling of each stands in the comment above it and in the table of
+// tests/foundation/sjis_messages_test.cpp, which converts every entry with
+// iconv and compares. To add texts: append a block of your own at the end of
+// this file (its own `namespace tobikumoGameSDK3rd::sjis { ... }` with a
+// heading comment) and a row per text to that table.
+//
+// A hex escape swallows every hex digit that follows it, so an ASCII letter
+// a-f / digit right after an escape starts a new string literal ("\x83" "A").
+// --- template library exceptions ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// 配列範囲外へのメモリへのアクセス
+inline constexpr char kIndexOutOfBounds[] =
+    "\x94z\x97\xF1\x94\xCD\x88\xCD\x8AO\x82\xD6\x82\xCC\x83\x81\x83\x82\x83\x8A\x82\xD6\x82\xCC\x83"
+    "A\x83N\x83Z\x83X";
+// Null pointerからのアクセス
+inline constexpr char kNullPointer[] = "Null pointer\x82\xA9\x82\xE7\x82\xCC\x83" "A\x83N\x83Z\x83X";
+// InterruptedException例外が発生
+inline constexpr char kInterrupted[] = "InterruptedException\x97\xE1\x8AO\x82\xAA\x94\xAD\x90\xB6";
+// CIllegalMonitorStateException例外が発生
+inline constexpr char kIllegalMonitorState[] =
+    "CIllegalMonitorStateException\x97\xE1\x8AO\x82\xAA\x94\xAD\x90\xB6";
+// 実行時例外（範囲外の数値が指定されている)  (full-width opening, ASCII closing parenthesis)
+inline constexpr char kRuntimeDefault[] =
+    "\x8E\xC0\x8Ds\x8E\x9E\x97\xE1\x8AO\x81i\x94\xCD\x88\xCD\x8AO\x82\xCC\x90\x94\x92l\x82\xAA\x8Ew"
+    "\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9)";
+// 所有権が無いのに解体オブジェクトが指定されている
+inline constexpr char kDestroyerWithoutOwnership[] =
+    "\x8F\x8A\x97L\x8C\xA0\x82\xAA\x96\xB3\x82\xA2\x82\xCC\x82\xC9\x89\xF0\x91\xCC\x83I\x83u\x83W\x83"
+    "F\x83N\x83g\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9";
+// メンバ関数へのfunction_callbackに対してbindを行なった
+inline constexpr char kBindOnNonMemberCallback[] =
+    "\x83\x81\x83\x93\x83o\x8A\xD6\x90\x94\x82\xD6\x82\xCC" "function_callback\x82\xC9\x91\xCE\x82\xB5\x82\xC4"
+    "bind\x82\xF0\x8Ds\x82\xC8\x82\xC1\x82\xBD";
+
+}  // namespace tobikumoGameSDK3rd::sjis

@@ -1,0 +1,65 @@
+#include "foundation/sjis_messages.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+namespace sjis = tobikumoGameSDK3rd::sjis;
+
+// CP932 bytes to UTF-8 through the C library's converter; "" on any error, so
+// a bad byte sequence can never compare equal to a spelling.
+std::string Cp932ToUtf8(const std::string& in) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return "<no CP932 converter>";
+    }
+    std::string out(in.size() * 4 + 4, '\0');
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1) || srcLeft != 0) {
+        return "<conversion failed>";
+    }
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
+struct MessageRow {
+    const char* name;
+    const char* sjisBytes;
+    const char* utf8;
+};
+
+// One row per entry of sjis_messages.h; append yours.
+const MessageRow kRows[] = {
+    {"kIndexOutOfBounds", sjis::kIndexOutOfBounds, "配列範囲外へのメモリへのアクセス"},
+    {"kNullPointer", sjis::kNullPointer, "Null pointerからのアクセス"},
+    {"kInterrupted", sjis::kInterrupted, "InterruptedException例外が発生"},
+    {"kIllegalMonitorState", sjis::kIllegalMonitorState, "CIllegalMonitorStateException例外が発生"},
+    {"kRuntimeDefault", sjis::kRuntimeDefault, "実行時例外（範囲外の数値が指定されている)"},
+    {"kDestroyerWithoutOwnership", sjis::kDestroyerWithoutOwnership,
+     "所有権が無いのに解体オブジェクトが指定されている"},
+    {"kBindOnNonMemberCallback", sjis::kBindOnNonMemberCallback,
+     "メンバ関数へのfunction_callbackに対してbindを行なった"},
+};
+
+TEST(SjisMessages, EveryEntryConvertsToItsUtf8Spelling) {
+    for (const MessageRow& row : kRows) {
+        EXPECT_EQ(Cp932ToUtf8(row.sjisBytes), row.utf8) << row.name;
+    }
+}
+
+TEST(SjisMessages, ConverterRejectsBytesThatAreNotCp932) {
+    // Guards the table test itself: a truncated double-byte character must
+    // not convert to anything that could match.
+    EXPECT_EQ(Cp932ToUtf8("\x82"), "<conversion failed>");
+}
+
+}  // namespace
