@@ -73,3 +73,10 @@ inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
 }
 
 }  // namespace platform
+
+// Result code of the winmm calls (time, joystick, MIDI, MCI), shared by them.
+namespace platform {
+using MMRESULT = UINT;
+inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
+inline constexpr MMRESULT MMSYSERR_ERROR = 1;
+}  // namespace platform
