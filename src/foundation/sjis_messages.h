@@ -39,3 +39,17 @@ inline constexpr char kBindOnNonMemberCallback[] =
     "bind\x82\xF0\x8Ds\x82\xC8\x82\xC1\x82\xBD";
 
 }  // namespace tobikumoGameSDK3rd::sjis
+
+// --- critical sections ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CCriticalSectionをEnterしていないのにLeaveしている
+inline constexpr char kLeaveWithoutEnter[] =
+    "CCriticalSection\x82\xF0" "Enter\x82\xB5\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xCC\x82\xC9Leave\x82\xB5\x82\xC4"
+    "\x82\xA2\x82\xE9";
+// CCriticalSectionをEnterした回数だけLeaveしないまま終了している
+inline constexpr char kDestroyedWhileEntered[] =
+    "CCriticalSection\x82\xF0" "Enter\x82\xB5\x82\xBD\x89\xF1\x90\x94\x82\xBE\x82\xAFLeave\x82\xB5\x82\xC8\x82\xA2"
+    "\x82\xDC\x82\xDC\x8FI\x97\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xE9";
+
+}  // namespace tobikumoGameSDK3rd::sjis

@@ -48,6 +48,9 @@ const MessageRow kRows[] = {
      "所有権が無いのに解体オブジェクトが指定されている"},
     {"kBindOnNonMemberCallback", sjis::kBindOnNonMemberCallback,
      "メンバ関数へのfunction_callbackに対してbindを行なった"},
+    {"kLeaveWithoutEnter", sjis::kLeaveWithoutEnter, "CCriticalSectionをEnterしていないのにLeaveしている"},
+    {"kDestroyedWhileEntered", sjis::kDestroyedWhileEntered,
+     "CCriticalSectionをEnterした回数だけLeaveしないまま終了している"},
 };
 
 TEST(SjisMessages, EveryEntryConvertsToItsUtf8Spelling) {
