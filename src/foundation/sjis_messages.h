@@ -40,6 +40,16 @@ inline constexpr char kBindOnNonMemberCallback[] =
 
 }  // namespace tobikumoGameSDK3rd::sjis
 
+// --- surface descriptor ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// ２重Lock(CSurfaceInfo::Lock)
+inline constexpr char kSurfaceDoubleLock[] = "\x82Q\x8F" "dLock(CSurfaceInfo::Lock)";
+// ２重UnlockCSurfaceInfo::Unlock  (no parenthesis)
+inline constexpr char kSurfaceDoubleUnlock[] = "\x82Q\x8F" "dUnlockCSurfaceInfo::Unlock";
+
+}  // namespace tobikumoGameSDK3rd::sjis
+
 // --- critical sections ---
 namespace tobikumoGameSDK3rd::sjis {
 

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "blit/core/blit_records.h"
+#include "blit/core/clip_blt.h"
+#include "draw/surface_info.h"
+
+// The one walker every blit loop runs on. An operation is a small function
+// object:
+//
+//   static constexpr int SrcSize, DstSize;           // bytes per pixel
+//   void operator()(const BYTE* s, BYTE* d) const;   // one destination pixel
+//
+// and may add either of two row forms for the same-size path, which must
+// leave exactly the bytes the one-pixel form leaves:
+//
+//   void Row(const BYTE* s, BYTE* d, int width) const;  // a whole row at once
+//   void Pair(const BYTE* s, BYTE* d) const;  // two 16-bit pixels as one 32-bit word
+//
+// A Pair operation is walked in the paired split: a lone pixel first when the
+// destination column is odd, then aligned 32-bit words, then a lone last
+// pixel. The stretch path always goes one pixel at a time.
+namespace tobikumoGameSDK3rd {
+
+using platform::BYTE;
+
+namespace walker_detail {
+
+template <class Op>
+concept HasRow = requires(const Op& op, const BYTE* s, BYTE* d) { op.Row(s, d, 1); };
+template <class Op>
+concept HasPair = requires(const Op& op, const BYTE* s, BYTE* d) { op.Pair(s, d); };
+
+}  // namespace walker_detail
+
+// One same-size row of `width` pixels whose first destination pixel lies in
+// column `dstLeft`.
+template <class Op>
+inline void WalkRow(const BYTE* s, BYTE* d, int width, int dstLeft, const Op& op) {
+    if constexpr (walker_detail::HasRow<Op>) {
+        op.Row(s, d, width);
+    } else if constexpr (walker_detail::HasPair<Op>) {
+        static_assert(Op::SrcSize == 2 && Op::DstSize == 2, "pairs are of 16-bit pixels");
+        if (dstLeft & 1) {
+            op(s, d);
+            s += 2;
+            d += 2;
+            --width;
+        }
+        for (int n = width >> 1; n > 0; --n) {
+            op.Pair(s, d);
+            s += 4;
+            d += 4;
+        }
+        if (width & 1) op(s, d);
+    } else {
+#pragma GCC unroll 8
+        for (int i = 0; i < width; ++i) {
+            op(s, d);
+            s += Op::SrcSize;
+            d += Op::DstSize;
+        }
+    }
+}
+
+// Clips the placement, then walks every visible destination pixel once,
+// rows top to bottom and pixels left to right, handing the operation the
+// source pixel that the clip and stretch terms select. 1 when nothing is
+// visible (no pixel touched), else 0.
+template <class Op>
+std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacement* placement, const Op& op) {
+    BltClipResult clip;
+    if (ClipBlt(dst, src, placement, clip) != 0) return 1;
+
+    const std::ptrdiff_t srcPitch = src.GetPitch();
+    const std::ptrdiff_t dstPitch = dst.GetPitch();
+    const BYTE* srcRow = src.GetPixels() + clip.SrcRect.top * srcPitch +
+                         static_cast<std::ptrdiff_t>(clip.SrcRect.left) * Op::SrcSize;
+    BYTE* dstRow = dst.GetPixels() + clip.DstRect.top * dstPitch +
+                   static_cast<std::ptrdiff_t>(clip.DstRect.left) * Op::DstSize;
+    const int width = clip.DstRect.right - clip.DstRect.left;
+    const int height = clip.DstRect.bottom - clip.DstRect.top;
+
+    if (clip.SameSize) {
+        for (int y = 0; y < height; ++y) {
+            WalkRow(srcRow, dstRow, width, clip.DstRect.left, op);
+            srcRow += srcPitch;
+            dstRow += dstPitch;
+        }
+        return 0;
+    }
+
+    // Integer error walks; source positions are kept as offsets so that no
+    // pointer is ever formed past the source rectangle.
+    std::ptrdiff_t srcY = 0;
+    std::int32_t rowError = clip.YError;
+    for (int y = 0; y < height; ++y) {
+        rowError += clip.YRemainder;
+        if (rowError >= 0) {
+            ++srcY;
+            rowError -= clip.YExtent;
+        }
+        const BYTE* s = srcRow + srcY * srcPitch;
+        BYTE* d = dstRow;
+        std::ptrdiff_t srcX = 0;
+        std::int32_t columnError = clip.XError;
+        for (int x = 0; x < width; ++x) {
+            columnError += clip.XRemainder;
+            if (columnError >= 0) {
+                ++srcX;
+                columnError -= clip.XExtent;
+            }
+            op(s + srcX * Op::SrcSize, d);
+            d += Op::DstSize;
+            srcX += clip.XStep;
+        }
+        srcY += clip.YStep;
+        dstRow += dstPitch;
+    }
+    return 0;
+}
+
+// Walks every pixel of an already clamped, non-empty rectangle of one
+// surface with an in-place operation (SrcSize == DstSize; s and d are the
+// same pixel).
+template <class Op>
+void WalkRect(CSurfaceInfo& surface, const RECT& rect, const Op& op) {
+    static_assert(Op::SrcSize == Op::DstSize, "in-place operations keep the pixel size");
+    const std::ptrdiff_t pitch = surface.GetPitch();
+    BYTE* row = surface.GetPixels() + rect.top * pitch + static_cast<std::ptrdiff_t>(rect.left) * Op::DstSize;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        WalkRow(row, row, rect.right - rect.left, rect.left, op);
+        row += pitch;
+    }
+}
+
+}  // namespace tobikumoGameSDK3rd

@@ -1,0 +1,34 @@
+// Kind 1: the colour-keyed copy.
+#include "blit/core/blt_copy.h"
+
+namespace tobikumoGameSDK3rd {
+
+namespace {
+using P565 = PixelRGB565;
+using P555 = PixelRGB555;
+using P888 = PixelRGB888;
+using B888 = PixelBGR888;
+using X888 = PixelXRGB8888;
+using XB88 = PixelXBGR8888;
+using A565 = PixelARGB4565;
+using A555 = PixelARGB4555;
+using A888 = PixelARGB8888;
+using AB88 = PixelABGR8888;
+}  // namespace
+
+// Each format onto itself, onto its alpha variants, and each alpha format
+// onto its formats without alpha; no pair crosses between the 16-bit and the
+// wider formats.
+constinit const BltTable kCopyKeyedTable = MakeBltTable<ForwardBltCopyKeyed,
+    BltPair<P565, P565>, BltPair<P555, P555, P565, P565>,
+    BltPair<P565, A565>, BltPair<P555, A555, P565, A565>,
+    BltPair<P888, P888>, BltPair<B888, B888>,
+    BltPair<X888, X888>, BltPair<XB88, XB88, X888, X888>,
+    BltPair<A565, A565>, BltPair<A555, A555, A565, A565>,
+    BltPair<A888, A888>, BltPair<AB88, AB88, A888, A888>,
+    BltPair<A565, P565>, BltPair<A555, P555>,
+    BltPair<A888, P888>, BltPair<AB88, B888>, BltPair<A888, X888>, BltPair<AB88, XB88>,
+    BltPair<P888, A888>, BltPair<B888, A888>, BltPair<X888, A888>, BltPair<XB88, A888>,
+    BltPair<P888, AB88>, BltPair<B888, AB88>, BltPair<X888, AB88>, BltPair<XB88, AB88>>();
+
+}  // namespace tobikumoGameSDK3rd

@@ -1,0 +1,112 @@
+#include <cstdint>
+
+#include "blit/core/blt_copy.h"
+#include "blit/core/blt_dispatch_table.h"
+#include "blit/core/pixel_classes.h"
+#include "draw/surface_info.h"
+
+namespace tobikumoGameSDK3rd {
+
+namespace {
+
+struct KindTable {
+    BltKind kind;
+    const BltTable* table;
+};
+
+// Every kind's tables. Kinds without a line here have no instance yet.
+const KindTable kRegistry[] = {
+    {BltKind::Copy, &kCopyTableFromPacked},
+    {BltKind::Copy, &kCopyTableFromWide},
+    {BltKind::CopyKeyed, &kCopyKeyedTable},
+};
+
+bool IsKeyed(BltKind kind) {
+    switch (kind) {
+    case BltKind::CopyKeyed:
+    case BltKind::AddKeyed:
+    case BltKind::SubtractKeyed:
+    case BltKind::AddRateKeyed:
+    case BltKind::SubtractRateKeyed:
+    case BltKind::BlendRateKeyed:
+    case BltKind::BlendTwoRatesKeyed: return true;
+    default: return false;
+    }
+}
+
+int ParameterWords(BltKind kind) {
+    const int k = static_cast<int>(kind);
+    if (k == 16 || k == 17) return 2;
+    return (k >= 6 && k <= 9) || k == 14 || k == 15 ? 1 : 0;
+}
+
+// The blend kinds without a key go to sub-dispatchers that lock for
+// themselves and know no exception for equal types in kind 10.
+bool IsBlendSubDispatched(BltKind kind) {
+    return kind == BltKind::BlendAlpha || kind == BltKind::BlendRate || kind == BltKind::BlendTwoRates;
+}
+
+DWORD PackSourceKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
+    switch (src) {
+    case SurfaceType::RGB565: return PackColorKey<PixelRGB565>(colorKey, dst);
+    case SurfaceType::RGB555: return PackColorKey<PixelRGB555>(colorKey, dst);
+    case SurfaceType::RGB888: return PackColorKey<PixelRGB888>(colorKey, dst);
+    case SurfaceType::BGR888: return PackColorKey<PixelBGR888>(colorKey, dst);
+    case SurfaceType::XRGB8888: return PackColorKey<PixelXRGB8888>(colorKey, dst);
+    case SurfaceType::XBGR8888: return PackColorKey<PixelXBGR8888>(colorKey, dst);
+    case SurfaceType::ARGB4565: return PackColorKey<PixelARGB4565>(colorKey, dst);
+    case SurfaceType::ARGB4555: return PackColorKey<PixelARGB4555>(colorKey, dst);
+    case SurfaceType::ARGB8888: return PackColorKey<PixelARGB8888>(colorKey, dst);
+    case SurfaceType::ABGR8888: return PackColorKey<PixelABGR8888>(colorKey, dst);
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst) {
+    for (const KindTable& entry : kRegistry) {
+        if (entry.kind != kind) continue;
+        if (BltInstance instance = entry.table->Find(src, dst)) return instance;
+    }
+    return nullptr;
+}
+
+BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPlacement* placement,
+                                   const DWORD* params) {
+    const auto code = static_cast<std::uint32_t>(kind);
+    if (code > 17 || (code >= 11 && code <= 13)) return BltResult::Error;
+    // Refused before anything is locked: nothing to draw from, or a kind
+    // whose rates would be read through a null pointer.
+    if (src == nullptr) return BltResult::Error;
+    const int words = ParameterWords(kind);
+    if (words > 0 && params == nullptr) return BltResult::Error;
+
+    // The destination first, then the source; released in reverse order, on
+    // every path, an exception included.
+    if (Lock() != 0) return BltResult::Error;
+    CSurfaceLockGuard dstGuard(this);
+    if (src->Lock() != 0) return BltResult::Error;
+    CSurfaceLockGuard srcGuard(src);
+
+    const SurfaceType srcType = src->GetType();
+    const SurfaceType dstType = GetType();
+    BltArgs args;
+    if (IsKeyed(kind)) args.Key = PackSourceKey(srcType, dstType, src->GetColorKey());
+    if (words >= 1) args.Param0 = params[0];
+    if (words >= 2) args.Param1 = params[1];
+
+    if (BltInstance instance = FindBltInstance(kind, srcType, dstType)) {
+        // A blit clipped away entirely still reports success.
+        instance(*src, *this, args, placement);
+        return BltResult::Ok;
+    }
+    if (IsBlendSubDispatched(kind)) {
+        if (kind != BltKind::BlendAlpha && srcType == dstType && !IsPixelFormat(srcType)) return BltResult::Ok;
+        return BltResult::UnsupportedPair;
+    }
+    if (srcType == dstType || (kind == BltKind::Copy && !IsPixelFormat(srcType))) return BltResult::Ok;
+    return BltResult::UnsupportedPair;
+}
+
+}  // namespace tobikumoGameSDK3rd
