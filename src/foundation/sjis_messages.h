@@ -63,3 +63,19 @@ inline constexpr char kDestroyedWhileEntered[] =
     "\x82\xDC\x82\xDC\x8FI\x97\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xE9";
 
 }  // namespace tobikumoGameSDK3rd::sjis
+
+// --- application framework ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CoInitializeに失敗...
+inline constexpr char kCoInitializeFailed[] = "CoInitialize\x82\xC9\x8E\xB8\x94s...";
+// CAppManager::Addするのに空きが無い
+inline constexpr char kAppManagerAddNoRoom[] = "CAppManager::Add\x82\xB7\x82\xE9\x82\xCC\x82\xC9\x8B\xF3\x82\xAB\x82\xAA\x96\xB3\x82\xA2";
+// CWindow::CreateでRegisterClassEx失敗
+inline constexpr char kWindowRegisterClassFailed[] = "CWindow::Create\x82\xC5RegisterClassEx\x8E\xB8\x94s";
+// CWindow::CreateでCreateWindowに失敗。
+inline constexpr char kWindowCreateFailed[] = "CWindow::Create\x82\xC5" "CreateWindow\x82\xC9\x8E\xB8\x94s\x81" "B";
+// あぷりちゃん
+inline constexpr char kDefaultCaption[] = "\x82\xA0\x82\xD5\x82\xE8\x82\xBF\x82\xE1\x82\xF1";
+
+}  // namespace tobikumoGameSDK3rd::sjis

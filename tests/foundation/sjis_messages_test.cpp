@@ -51,6 +51,11 @@ const MessageRow kRows[] = {
     {"kLeaveWithoutEnter", sjis::kLeaveWithoutEnter, "CCriticalSectionをEnterしていないのにLeaveしている"},
     {"kDestroyedWhileEntered", sjis::kDestroyedWhileEntered,
      "CCriticalSectionをEnterした回数だけLeaveしないまま終了している"},
+    {"kCoInitializeFailed", sjis::kCoInitializeFailed, "CoInitializeに失敗..."},
+    {"kAppManagerAddNoRoom", sjis::kAppManagerAddNoRoom, "CAppManager::Addするのに空きが無い"},
+    {"kWindowRegisterClassFailed", sjis::kWindowRegisterClassFailed, "CWindow::CreateでRegisterClassEx失敗"},
+    {"kWindowCreateFailed", sjis::kWindowCreateFailed, "CWindow::CreateでCreateWindowに失敗。"},
+    {"kDefaultCaption", sjis::kDefaultCaption, "あぷりちゃん"},
 };
 
 TEST(SjisMessages, EveryEntryConvertsToItsUtf8Spelling) {
