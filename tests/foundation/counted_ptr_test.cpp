@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/sjis_messages.h"
@@ -225,6 +226,29 @@ TEST_F(CountedPtrTest, ContainersShareOneHolder) {
     list.resize(1);
     EXPECT_EQ(Tracked::destroyed, 0);
     list.clear();
+    EXPECT_EQ(Tracked::destroyed, 1);
+}
+
+// Copies made and dropped on several threads at once: a lost increment would
+// destroy the object while copies still exist, a lost decrement would leak it.
+TEST_F(CountedPtrTest, CopiesOnManyThreadsKeepTheCountExact) {
+    counted_ptr<Tracked> shared;
+    shared.attach(new Tracked);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&shared] {
+            for (int i = 0; i < 20000; ++i) {
+                counted_ptr<Tracked> copy(shared);
+                counted_ptr<Tracked> other;
+                other = copy;
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(Tracked::destroyed, 0);
+    shared.release();
     EXPECT_EQ(Tracked::destroyed, 1);
 }
 

@@ -21,28 +21,18 @@ public:
     virtual void bind(void* object);
 };
 
-namespace ktl_detail {
-
-template <class Call>
-int run_as_int(Call&& call) {
-    using R = decltype(call());
-    if constexpr (std::is_void_v<R>) {
-        call();
-        return 0;
-    } else {
-        return static_cast<int>(call());
-    }
-}
-
-}  // namespace ktl_detail
-
 template <class R = void>
 class function_pointer_callback : public function_callback {
 public:
     using function_type = R (*)();
     explicit function_pointer_callback(function_type function) : function_(function) {}
     int run() override {
-        return ktl_detail::run_as_int([this] { return function_(); });
+        if constexpr (std::is_void_v<R>) {
+            function_();
+            return 0;
+        } else {
+            return static_cast<int>(function_());
+        }
     }
 
 private:
@@ -57,7 +47,12 @@ public:
     using function_type = R (T::*)();
     member_function_callback(T* object, function_type function) : object_(object), function_(function) {}
     int run() override {
-        return ktl_detail::run_as_int([this] { return (object_->*function_)(); });
+        if constexpr (std::is_void_v<R>) {
+            (object_->*function_)();
+            return 0;
+        } else {
+            return static_cast<int>((object_->*function_)());
+        }
     }
     void bind(void* object) override { object_ = static_cast<T*>(object); }
 
@@ -73,7 +68,12 @@ public:
     member_function_callback_arg(function_type function, T* object, Arg arg)
         : object_(object), function_(function), arg_(arg) {}
     int run() override {
-        return ktl_detail::run_as_int([this] { return (object_->*function_)(arg_); });
+        if constexpr (std::is_void_v<R>) {
+            (object_->*function_)(arg_);
+            return 0;
+        } else {
+            return static_cast<int>((object_->*function_)(arg_));
+        }
     }
     void bind(void* object) override { object_ = static_cast<T*>(object); }
 
