@@ -1,0 +1,13 @@
+#include "platform/display_presenter.h"
+
+#include "platform/backend.h"
+#include "platform/sdl/display_sdl.h"
+
+namespace platform {
+
+// The one place where the display asks which backend was chosen.
+DisplayPresenter* ActiveDisplayPresenter() {
+    return CurrentBackend() == BackendKind::Sdl ? SdlDisplayPresenter() : nullptr;
+}
+
+}  // namespace platform
