@@ -11,6 +11,7 @@
 #include "platform/display_presenter.h"
 #include "platform/fault_injection.h"
 #include "platform/gdi_dc.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -37,8 +38,6 @@ struct DisplayState {
     PixelBlock memory;  // the current mode's desktop pixels
     POINT clientOrigin{0, 0};
     SIZE clientSize{640, 480};
-    int menuHeight = 19;
-    ClientRectLocator locator = nullptr;
     std::set<Surface*> surfaces;
     IDirectDraw* exclusiveOwner = nullptr;
     int presents = 0;
@@ -516,29 +515,13 @@ void SetClientSize(SIZE size) {
     s.clientSize = size;
 }
 
-void SetMenuHeight(int height) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    s.menuHeight = height;
-}
-
-int GetMenuHeight() {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    return s.menuHeight;
-}
-
-void SetClientRectLocator(ClientRectLocator locator) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    s.locator = locator;
-}
-
 RECT ClientRectOnDesktop(HWND window) {
+    RECT client;
+    POINT origin{0, 0};
+    if (window && GetClientRect(window, &client) && ClientToScreen(window, &origin))
+        return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
     DisplayState& s = State();
     std::lock_guard guard(s.lock);
-    RECT r;
-    if (s.locator && s.locator(window, &r)) return r;
     return RECT{s.clientOrigin.x, s.clientOrigin.y, s.clientOrigin.x + s.clientSize.cx,
                 s.clientOrigin.y + s.clientSize.cy};
 }

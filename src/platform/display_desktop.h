@@ -17,19 +17,13 @@ namespace platform {
 void SetDesktop(int width, int height, const PixelLayout& layout);
 void GetDesktop(int* width, int* height, PixelLayout* layout);
 
-// Where the window's client area lies on the desktop when no window service
-// places it, and the height a menu bar adds to a window.
+// A window's client rectangle on the desktop, as the window service places
+// it. For a handle the window service does not know (tests of the display
+// alone), the rectangle set here stands in.
+RECT ClientRectOnDesktop(HWND window);
 void SetClientOrigin(POINT origin);
 POINT GetClientOrigin();
 void SetClientSize(SIZE size);
-void SetMenuHeight(int height);
-int GetMenuHeight();
-
-// A window service that knows its windows installs this, so the clipper
-// follows the real client rectangle; it answers false for unknown windows.
-using ClientRectLocator = bool (*)(HWND window, RECT* clientOnDesktop);
-void SetClientRectLocator(ClientRectLocator locator);
-RECT ClientRectOnDesktop(HWND window);
 
 // Marks every surface lost, as when another application took the display.
 void LoseSurfaces();

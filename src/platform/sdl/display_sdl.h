@@ -11,11 +11,6 @@ namespace platform {
 
 DisplayPresenter* SdlDisplayPresenter();
 
-// How the presenter finds the SDL_Window (returned as void*) of a window;
-// installed by the window service.
-using SdlWindowLookup = void* (*)(HWND window);
-void SetSdlWindowLookup(SdlWindowLookup lookup);
-
 // The renderer was lost (SDL_RENDER_DEVICE_RESET): textures are dropped and
 // every DirectDraw surface is marked lost, so the SDK restores them.
 void NotifyRenderDeviceReset();

@@ -6,6 +6,7 @@
 #include "platform/display_desktop.h"
 #include "platform/gdi_dc.h"
 #include "platform/sdl/display_sdl.h"
+#include "platform/sdl/window_sdl.h"
 
 namespace platform {
 namespace {
@@ -51,7 +52,7 @@ public:
 
     void Presented(HWND window, const PixelTarget& desktop, const RECT& client) override {
         std::lock_guard guard(lock_);
-        SDL_Window* sdlWindow = lookup_ ? static_cast<SDL_Window*>(lookup_(window)) : nullptr;
+        SDL_Window* sdlWindow = sdl::GetSdlWindow(window);
         if (!sdlWindow) return;
         RECT r{std::max<LONG>(client.left, 0), std::max<LONG>(client.top, 0),
                std::min<LONG>(client.right, desktop.width), std::min<LONG>(client.bottom, desktop.height)};
@@ -88,11 +89,6 @@ public:
             return;
         }
         SDL_RenderPresent(out.renderer);
-    }
-
-    void SetLookup(SdlWindowLookup lookup) {
-        std::lock_guard guard(lock_);
-        lookup_ = lookup;
     }
 
     void Drop() {
@@ -147,7 +143,6 @@ private:
     }
 
     std::mutex lock_;
-    SdlWindowLookup lookup_ = nullptr;
     std::map<HWND, WindowOutput> outputs_;
 };
 
@@ -159,7 +154,6 @@ SdlPresenter& Presenter() {
 }  // namespace
 
 DisplayPresenter* SdlDisplayPresenter() { return &Presenter(); }
-void SetSdlWindowLookup(SdlWindowLookup lookup) { Presenter().SetLookup(lookup); }
 
 void NotifyRenderDeviceReset() {
     Presenter().Drop();
