@@ -56,6 +56,8 @@ const MessageRow kRows[] = {
     {"kWindowRegisterClassFailed", sjis::kWindowRegisterClassFailed, "CWindow::CreateでRegisterClassEx失敗"},
     {"kWindowCreateFailed", sjis::kWindowCreateFailed, "CWindow::CreateでCreateWindowに失敗。"},
     {"kDefaultCaption", sjis::kDefaultCaption, "あぷりちゃん"},
+    {"kSurfaceDoubleLock", sjis::kSurfaceDoubleLock, "２重Lock(CSurfaceInfo::Lock)"},
+    {"kSurfaceDoubleUnlock", sjis::kSurfaceDoubleUnlock, "２重UnlockCSurfaceInfo::Unlock"},
 };
 
 TEST(SjisMessages, EveryEntryConvertsToItsUtf8Spelling) {
