@@ -10,8 +10,11 @@ BOOL setSignal(HANDLE handle, bool signalled) {
     std::lock_guard lock(kernel::Lock());
     auto object = kernel::Find(handle);
     if (!object || object->kind != kernel::KernelObject::Kind::Event) return FALSE;
-    object->signalled = signalled;
-    if (signalled) kernel::Changed().notify_all();
+    if (signalled) {
+        kernel::Signal(*object);
+    } else {
+        object->signalled = false;
+    }
     return TRUE;
 }
 

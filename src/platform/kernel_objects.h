@@ -5,13 +5,20 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/win_types.h"
 
 // Inside the kernel service only: the objects behind event and thread
-// handles. All of them share one mutex and one condition variable, which
-// makes wait-any a plain predicate over the objects it names.
+// handles. All of them share one mutex, which makes wait-any a plain
+// predicate over the objects it names; each waiting call has its own
+// condition variable, so a signal wakes only the calls that wait for it.
 namespace platform::kernel {
+
+// One waiting call, listed with every object it waits for.
+struct Waiter {
+    std::condition_variable wake;
+};
 
 struct KernelObject {
     enum class Kind { Event, Thread };
@@ -20,6 +27,7 @@ struct KernelObject {
     const Kind kind;
     bool signalled = false;
     bool manualReset = false;  // events; an ended thread stays signalled
+    std::vector<Waiter*> waiters;
 
     // Threads.
     pthread_t thread{};
@@ -27,7 +35,9 @@ struct KernelObject {
 };
 
 std::mutex& Lock();
-std::condition_variable& Changed();
+
+// Under Lock(): signals the object and wakes the calls waiting for it.
+void Signal(KernelObject& object);
 
 // Under Lock(): a new handle for `object`; the object by handle, or null.
 HANDLE Insert(std::shared_ptr<KernelObject> object);

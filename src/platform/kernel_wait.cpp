@@ -12,7 +12,6 @@ namespace {
 
 struct HandleTable {
     std::mutex lock;
-    std::condition_variable changed;
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects;
     // Steps of 4 keep the values clear of 0 and of INVALID_HANDLE_VALUE; at
     // 64 bits the counter never comes round again.
@@ -27,7 +26,11 @@ HandleTable& table() {
 }  // namespace
 
 std::mutex& Lock() { return table().lock; }
-std::condition_variable& Changed() { return table().changed; }
+
+void Signal(KernelObject& object) {
+    object.signalled = true;
+    for (Waiter* waiter : object.waiters) waiter->wake.notify_one();
+}
 
 HANDLE Insert(std::shared_ptr<KernelObject> object) {
     HandleTable& t = table();
@@ -66,7 +69,10 @@ DWORD waitAny(DWORD count, const HANDLE* handles, DWORD ms) {
         }
         return count;
     };
-    const bool ready = GetClock().WaitFor(lock, kernel::Changed(), ms, [&] { return firstSignalled() < count; });
+    kernel::Waiter self;
+    for (auto& object : objects) object->waiters.push_back(&self);
+    const bool ready = GetClock().WaitFor(lock, self.wake, ms, [&] { return firstSignalled() < count; });
+    for (auto& object : objects) std::erase(object->waiters, &self);
     if (!ready) return WAIT_TIMEOUT;
     const DWORD index = firstSignalled();
     kernel::KernelObject& object = *objects[index];

@@ -37,8 +37,7 @@ void* threadEntry(void* raw) {
     block->start(block->argument);
     {
         std::lock_guard lock(kernel::Lock());
-        block->object->signalled = true;
-        kernel::Changed().notify_all();
+        kernel::Signal(*block->object);
     }
     delete block;
     return nullptr;

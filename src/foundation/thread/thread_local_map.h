@@ -67,6 +67,12 @@ public:
         return cells_.find(platform::GetCurrentThreadId()) == cells_.end();
     }
 
+    // How many threads have a cell.
+    std::size_t size() {
+        CScopedLock guard(lock_);
+        return cells_.size();
+    }
+
     void clear_current() override {
         std::unique_ptr<T> gone;
         {

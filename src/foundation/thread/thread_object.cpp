@@ -66,6 +66,11 @@ unsigned CThreadObject::ThreadMain(void* argument) {
     KTL::counted_ptr<KTL::function_callback> callback = self->callback_;
     self->runningEvent_.Set();
     self->startEvent_.Set();
+    {
+        // CreateThread records the handle under this lock before it waits for
+        // the start: once through here, the body sees the object as started.
+        CScopedLock guard(self->objectLock_);
+    }
     GetCurrentThreadStore().set(self);
 
     try {
