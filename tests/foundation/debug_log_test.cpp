@@ -91,6 +91,11 @@ TEST(DebugLog, SetDeviceSharesTheNewDeviceAndReleasesTheOld) {
         EXPECT_EQ(second->lines, (std::vector<std::string>{"two"}));
     }
     EXPECT_EQ(RecordingOutput::destroyed, 1);  // the log still shares the second
+
+    // Every forward goes through the checked access: no device is misuse.
+    log.SetDevice(counted_ptr<CDebugOutputBase>());
+    EXPECT_EQ(RecordingOutput::destroyed, 2);
+    EXPECT_THROW(log.Print("lost"), tobikumoGameSDK3rd::KTL::CNullPointerException);
 }
 
 TEST(DebugLog, GlobalLogDiscardsEveryMessage) {
