@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -46,14 +47,22 @@ struct RandomPlacement {
             placement.DstPoint = &point;
         }
         if (Pick(rng, 0, 2) == 0) {
-            size = {Pick(rng, -2, 2 * dstW + 4), Pick(rng, -2, 2 * dstH + 4)};
-            if (Pick(rng, 0, 9) == 0) size = {srcW, Pick(rng, 1, 2 * srcH)};  // one axis the same
-            placement.DstSize = &size;
-        }
-        if (Pick(rng, 0, 2) == 0) {
             const int l = Pick(rng, -5, srcW), t = Pick(rng, -5, srcH);
             srcRect = {l, t, Pick(rng, l - 2, srcW + 5), Pick(rng, t - 2, srcH + 5)};
             placement.SrcRect = &srcRect;
+        }
+        if (Pick(rng, 0, 2) == 0) {
+            size = {Pick(rng, -2, 2 * dstW + 4), Pick(rng, -2, 2 * dstH + 4)};
+            // One axis as wide (high) as the cut source, the other stretched.
+            int cutW = srcW, cutH = srcH;
+            if (placement.SrcRect) {
+                cutW = std::min(srcRect.right, srcW) - std::max(srcRect.left, 0);
+                cutH = std::min(srcRect.bottom, srcH) - std::max(srcRect.top, 0);
+            }
+            const int roll = Pick(rng, 0, 5);
+            if (roll == 0) size.cx = cutW;
+            if (roll == 1) size.cy = cutH;
+            placement.DstSize = &size;
         }
         if (Pick(rng, 0, 2) == 0) {
             const int l = Pick(rng, -8, dstW + 2), t = Pick(rng, -8, dstH + 2);
@@ -61,6 +70,12 @@ struct RandomPlacement {
             placement.ClipRect = &clipRect;
         }
         placement.BasePoint = Pick(rng, -1, 9);
+        if (placement.DstPoint && placement.ClipRect && Pick(rng, 0, 2) == 0) {
+            // A cut of a few columns and rows, where a stretch's first step is decided.
+            placement.BasePoint = 0;
+            clipRect.left = point.x + Pick(rng, 0, 3);
+            clipRect.top = point.y + Pick(rng, 0, 3);
+        }
     }
 };
 
