@@ -3,7 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "foundation/ktl/function_callback.h"
 #include "foundation/string_helpers.h"
+#include "foundation/thread/app_hook_lists.h"
 #include "platform/file_api.h"
 
 namespace tobikumoGameSDK3rd {
@@ -58,6 +60,23 @@ bool ParseHex(const std::string& text, size_t& at, char stop, std::uint64_t* val
     *value = v;
     return at > begin;
 }
+
+// Appends CaptureBaseDirectory to the start-up object's init hooks during
+// static initialisation, so the base directory is the current directory at
+// application start.
+class CBaseDirectoryInit {
+public:
+    CBaseDirectoryInit() {
+        CAppHookLists::EnsureInstance();
+        KTL::function_callback* hook = KTL::make_function_callback(&CaptureBaseDirectory);
+        CAppHookLists* lists = CAppHookLists::Instance.load();
+        if (hook == nullptr || lists == nullptr) return;
+        KTL::counted_ptr<KTL::function_callback> held;
+        held.attach(hook);
+        lists->InitHooks.push_back(held);
+    }
+};
+CBaseDirectoryInit g_baseDirectoryInit;
 
 }  // namespace
 

@@ -79,3 +79,16 @@ inline constexpr char kWindowCreateFailed[] = "CWindow::Create\x82\xC5" "CreateW
 inline constexpr char kDefaultCaption[] = "\x82\xA0\x82\xD5\x82\xE8\x82\xBF\x82\xE1\x82\xF1";
 
 }  // namespace tobikumoGameSDK3rd::sjis
+
+// --- plug-in loader and class factory ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CDllPlugInLoader::Load "%s"のロードに失敗  (a format: the path goes in %s)
+inline constexpr char kDllPlugInLoadFailed[] =
+    "CDllPlugInLoader::Load \"%s\"\x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s";
+// CObjectCreater::ReleasePlugIn 登録されていないPlugInの削除
+inline constexpr char kReleaseUnregisteredPlugIn[] =
+    "CObjectCreater::ReleasePlugIn \x93o\x98^\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2PlugIn\x82\xCC\x8D\xED"
+    "\x8F\x9C";
+
+}  // namespace tobikumoGameSDK3rd::sjis

@@ -58,6 +58,9 @@ const MessageRow kRows[] = {
     {"kDefaultCaption", sjis::kDefaultCaption, "あぷりちゃん"},
     {"kSurfaceDoubleLock", sjis::kSurfaceDoubleLock, "２重Lock(CSurfaceInfo::Lock)"},
     {"kSurfaceDoubleUnlock", sjis::kSurfaceDoubleUnlock, "２重UnlockCSurfaceInfo::Unlock"},
+    {"kDllPlugInLoadFailed", sjis::kDllPlugInLoadFailed, "CDllPlugInLoader::Load \"%s\"のロードに失敗"},
+    {"kReleaseUnregisteredPlugIn", sjis::kReleaseUnregisteredPlugIn,
+     "CObjectCreater::ReleasePlugIn 登録されていないPlugInの削除"},
 };
 
 TEST(SjisMessages, EveryEntryConvertsToItsUtf8Spelling) {
