@@ -92,3 +92,110 @@ inline constexpr char kReleaseUnregisteredPlugIn[] =
     "\x8F\x9C";
 
 }  // namespace tobikumoGameSDK3rd::sjis
+
+// --- drawing core: planes, screen, surface formats ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CDirectDrawSurfaceManager::GetSurfaceTypeでGetSurfaceDescに失敗
+inline constexpr char kSurfaceManagerGetSurfaceDescFailed[] =
+    "CDirectDrawSurfaceManager::GetSurfaceType\x82\xC5GetSurfaceDesc\x82\xC9\x8E\xB8\x94s";
+// CDirectDrawSurfaceManager::16bppの不明ピクセルフォーマット検出
+inline constexpr char kSurfaceManagerUnknown16[] =
+    "CDirectDrawSurfaceManager::16bpp\x82\xCC\x95s\x96\xBE\x83s\x83N\x83Z\x83\x8B\x83t\x83H\x81"
+    "[\x83}\x83"
+    "b\x83g\x8C\x9F\x8Fo";
+// CDirectDrawSurfaceManager::24bppの不明ピクセルフォーマット検出
+inline constexpr char kSurfaceManagerUnknown24[] =
+    "CDirectDrawSurfaceManager::24bpp\x82\xCC\x95s\x96\xBE\x83s\x83N\x83Z\x83\x8B\x83t\x83H\x81"
+    "[\x83}\x83"
+    "b\x83g\x8C\x9F\x8Fo";
+// CDirectDrawSurfaceManager::32bppの不明ピクセルフォーマット検出
+inline constexpr char kSurfaceManagerUnknown32[] =
+    "CDirectDrawSurfaceManager::32bpp\x82\xCC\x95s\x96\xBE\x83s\x83N\x83Z\x83\x8B\x83t\x83H\x81"
+    "[\x83}\x83"
+    "b\x83g\x8C\x9F\x8Fo";
+// BMask=0x%x BMask=0x%x BMask=0x%x
+inline constexpr char kSurfaceManagerMasks[] = "BMask=0x%x BMask=0x%x BMask=0x%x";
+// CDirectDrawSurfaceManager::bpp不明のピクセルフォーマット検出
+inline constexpr char kSurfaceManagerUnknownBpp[] =
+    "CDirectDrawSurfaceManager::bpp\x95s\x96\xBE\x82\xCC\x83s\x83N\x83Z\x83\x8B\x83t\x83H\x81[\x83"
+    "}\x83"
+    "b\x83g\x8C\x9F\x8Fo";
+// nBpp=%d BMask=0x%x BMask=0x%x BMask=0x%x
+inline constexpr char kSurfaceManagerBppMasks[] = "nBpp=%d BMask=0x%x BMask=0x%x BMask=0x%x";
+// CFastPlane::InnerCreateSurfaceのCreateSurfaceに失敗
+inline constexpr char kFastPlaneCreateSurfaceFailed[] =
+    "CFastPlane::InnerCreateSurface\x82\xCC"
+    "CreateSurface\x82\xC9\x8E\xB8\x94s";
+// CFastPlane::CreatePrimaryに失敗
+inline constexpr char kFastPlaneCreatePrimaryFailed[] = "CFastPlane::CreatePrimary\x82\xC9\x8E\xB8\x94s";
+// CFastPlane::CreateSecondaryに失敗
+inline constexpr char kFastPlaneCreateSecondaryFailed[] = "CFastPlane::CreateSecondary\x82\xC9\x8E\xB8\x94s";
+// CFastPlane::Releaseで不明サーフェースのリリース
+inline constexpr char kFastPlaneReleaseUnknown[] =
+    "CFastPlane::Release\x82\xC5\x95s\x96\xBE\x83T\x81[\x83t\x83"
+    "F\x81[\x83X\x82\xCC\x83\x8A\x83\x8A\x81[\x83X";
+// CFastPlane::EndPaintが呼び出されていないのにBeginPaintが呼び出された
+inline constexpr char kFastPlaneBeginPaintTwice[] =
+    "CFastPlane::EndPaint\x82\xAA\x8C\xC4\x82\xD1\x8Fo\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82"
+    "\xA2\x82\xCC\x82\xC9"
+    "BeginPaint\x82\xAA\x8C\xC4\x82\xD1\x8Fo\x82\xB3\x82\xEA\x82\xBD";
+// CFastPlane::BeginPaintが呼び出されていないのにEndPaintが呼び出された
+inline constexpr char kFastPlaneEndPaintWithoutBegin[] =
+    "CFastPlane::BeginPaint\x82\xAA\x8C\xC4\x82\xD1\x8Fo\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8"
+    "\x82\xA2\x82\xCC\x82\xC9"
+    "EndPaint\x82\xAA\x8C\xC4\x82\xD1\x8Fo\x82\xB3\x82\xEA\x82\xBD";
+// CFastDraw::BeginChangeDisplayでSetCooperativeLevelに失敗..
+inline constexpr char kFastDrawBeginCooperativeFailed[] =
+    "CFastDraw::BeginChangeDisplay\x82\xC5SetCooperativeLevel\x82\xC9\x8E\xB8\x94s..";
+// CFastDraw::BeginChangeDisplayでRestoreDisplayModeに失敗..
+inline constexpr char kFastDrawBeginRestoreModeFailed[] =
+    "CFastDraw::BeginChangeDisplay\x82\xC5RestoreDisplayMode\x82\xC9\x8E\xB8\x94s..";
+// CFastDraw::TestDisplayModeのSetCooperativeLevelにDDSC_EXCLUSIVEで失敗
+inline constexpr char kFastDrawExclusiveFailed[] =
+    "CFastDraw::TestDisplayMode\x82\xCCSetCooperativeLevel\x82\xC9"
+    "DDSC_EXCLUSIVE\x82\xC5\x8E\xB8\x94s";
+// CFastDraw::TestDisplayModeのSetDisplayModeに失敗
+inline constexpr char kFastDrawSetDisplayModeFailed[] =
+    "CFastDraw::TestDisplayMode\x82\xCCSetDisplayMode\x82\xC9\x8E\xB8\x94s";
+// CFastDraw::TestDisplayModeのSetCooperativeLevelにDDSC_NORMALで失敗
+inline constexpr char kFastDrawNormalFailed[] =
+    "CFastDraw::TestDisplayMode\x82\xCCSetCooperativeLevel\x82\xC9"
+    "DDSC_NORMAL\x82\xC5\x8E\xB8\x94s";
+// CFastDraw::TestDisplayModeでCreatePrimaryに失敗
+inline constexpr char kFastDrawCreatePrimaryFailed[] =
+    "CFastDraw::TestDisplayMode\x82\xC5"
+    "CreatePrimary\x82\xC9\x8E\xB8\x94s";
+// CFastDraw::TestDisplayModeでClipに失敗
+inline constexpr char kFastDrawClipFailed[] = "CFastDraw::TestDisplayMode\x82\xC5"
+    "Clip\x82\xC9\x8E\xB8\x94s";
+// CFastDraw::TestDisplayModeでCreateSecondaryに失敗
+inline constexpr char kFastDrawCreateSecondaryFailed[] =
+    "CFastDraw::TestDisplayMode\x82\xC5"
+    "CreateSecondary\x82\xC9\x8E\xB8\x94s";
+// CFastDraw::BeginChangeDisplay～EndChangeDisplayに失敗
+inline constexpr char kFastDrawChangeDisplayFailed[] =
+    "CFastDraw::BeginChangeDisplay\x81`EndChangeDisplay\x82\xC9\x8E\xB8\x94s";
+// CDirectDraw::CDirectDrawでEmulationOnlyに出来なかった
+inline constexpr char kDirectDrawEmulationRefused[] =
+    "CDirectDraw::CDirectDraw\x82\xC5"
+    "EmulationOnly\x82\xC9\x8Fo\x97\x88\x82\xC8\x82\xA9\x82\xC1\x82\xBD";
+// CDirectDraw::CDirectDrawでHAL初期化に失敗
+inline constexpr char kDirectDrawHalFailed[] =
+    "CDirectDraw::CDirectDraw\x82\xC5HAL\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94s";
+// CDirectDrawClipper::ClipでClipper構築失敗
+inline constexpr char kClipperCreateFailed[] =
+    "CDirectDrawClipper::Clip\x82\xC5"
+    "Clipper\x8D\\\x92z\x8E\xB8\x94s";
+// CDirectDrawClipper::ClipでhWNDをセットできない
+inline constexpr char kClipperSetHWndFailed[] =
+    "CDirectDrawClipper::Clip\x82\xC5hWND\x82\xF0\x83Z\x83"
+    "b\x83g\x82\xC5\x82\xAB\x82\xC8\x82\xA2";
+// CDirectDrawClipper::ClipでSetClipperに失敗
+inline constexpr char kClipperSetClipperFailed[] =
+    "CDirectDrawClipper::Clip\x82\xC5SetClipper\x82\xC9\x8E\xB8\x94s";
+// CPlane::CreateInstanceでfactoryがNULL
+inline constexpr char kPlaneFactoryNull[] = "CPlane::CreateInstance\x82\xC5"
+    "factory\x82\xAANULL";
+
+}  // namespace tobikumoGameSDK3rd::sjis

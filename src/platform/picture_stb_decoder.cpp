@@ -1,5 +1,6 @@
 #include "platform/picture_stb_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -24,6 +25,46 @@
 #pragma GCC diagnostic pop
 
 namespace platform {
+namespace {
+
+// This release of the decoder trusts the symbol counts of a JPEG Huffman
+// table and overruns its 257-entry size list when they add up to more than
+// 256. Every table is checked here first; a file with a bad one is refused.
+bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
+    std::size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF) {  // entropy-coded bytes between markers
+            ++pos;
+            continue;
+        }
+        const BYTE marker = data[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        const std::size_t length = (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
+        if (length < 2) return false;
+        const std::size_t end = std::min(pos + 2 + length, size);
+        if (marker == 0xC4) {
+            for (std::size_t p = pos + 4; p < end;) {
+                if (p + 17 > end) return false;
+                std::size_t symbols = 0;
+                for (int i = 1; i <= 16; ++i) symbols += data[p + i];
+                if (symbols > 256) return false;
+                p += 17 + symbols;
+            }
+        }
+        pos += 2 + length;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     if (!data || !out || size < 4 || size > static_cast<std::size_t>(INT_MAX)) return false;
@@ -31,6 +72,7 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     bool gif = std::memcmp(data, "GIF8", 4) == 0;
     bool bmp = data[0] == 'B' && data[1] == 'M';
     if (!jpeg && !gif && !bmp) return false;
+    if (jpeg && !JpegHuffmanTablesFit(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     int len = static_cast<int>(size);
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return false;

@@ -89,6 +89,10 @@ TEST(PictureLoader, RefusesWhatItCannotDecode) {
     std::vector<unsigned char> truncated(picture_test::kQuadrantsJpeg, picture_test::kQuadrantsJpeg + 100);
     const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0};
     const unsigned char text[] = "hello, not a picture";
+    // A Huffman table whose sixteen counts announce 512 symbols.
+    std::vector<unsigned char> hugeTable = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+    hugeTable.insert(hugeTable.end(), 16, 0x20);
+    hugeTable.resize(hugeTable.size() + 600, 0x01);
     struct Bad {
         const char* name;
         const unsigned char* data;
@@ -98,6 +102,7 @@ TEST(PictureLoader, RefusesWhatItCannotDecode) {
         {"truncated jpeg", truncated.data(), truncated.size()},
         {"png is not one of its formats", png, sizeof png},
         {"text", text, sizeof text},
+        {"jpeg with an oversized Huffman table", hugeTable.data(), hugeTable.size()},
         {"empty", text, 0},
     };
     for (const Bad& c : cases) {
