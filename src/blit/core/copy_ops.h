@@ -4,6 +4,7 @@
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/pixel_classes.h"
+#include "blit/core/simd_rows.h"
 
 // Per-pixel operations of the plain and the colour-keyed copy (kinds 0, 1).
 namespace tobikumoGameSDK3rd {
@@ -75,6 +76,14 @@ template <>
 struct CopyOpFor<PixelRGB565, PixelRGB565> {
     using Type = RawCopyOp<2>;
 };
+// The conversion the screen does most (16-bit pictures onto a 32-bit desktop).
+struct ConvertRGB565ToXRGB8888Op : ConvertCopyOp<PixelRGB565, PixelXRGB8888> {
+    void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::ConvertRGB565ToXRGB8888(s, d, width); }
+};
+template <>
+struct CopyOpFor<PixelRGB565, PixelXRGB8888> {
+    using Type = ConvertRGB565ToXRGB8888Op;
+};
 template <>
 struct CopyOpFor<PixelRGB888, PixelRGB888> {
     using Type = RawCopyOp<3>;
@@ -115,6 +124,19 @@ struct KeyedOp {
     void operator()(const BYTE* s, BYTE* d) const {
         if (((static_cast<DWORD>(Src::Load(s).value) ^ key) & Src::KeyMask) != 0) op(s, d);
     }
+};
+
+// Sprites of a 32-bit format onto the same format: four pixels per test.
+template <class Src>
+struct KeyedOp<Src, RawCopyOp<4>> {
+    static constexpr int SrcSize = 4;
+    static constexpr int DstSize = 4;
+    RawCopyOp<4> op;
+    DWORD key;
+    void operator()(const BYTE* s, BYTE* d) const {
+        if (((static_cast<DWORD>(Src::Load(s).value) ^ key) & Src::KeyMask) != 0) op(s, d);
+    }
+    void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::CopyKeyed32(s, d, width, key, Src::KeyMask); }
 };
 
 }  // namespace tobikumoGameSDK3rd

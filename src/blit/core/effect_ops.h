@@ -9,6 +9,7 @@
 #include "blit/core/carry_mask.h"
 #include "blit/core/pixel_classes.h"
 #include "blit/core/saturating_pixel_ops.h"
+#include "blit/core/simd_rows.h"
 
 // In-place per-pixel operations of the single-surface effects, walked by
 // WalkRect (s and d name the same pixel). Each writes only the bytes its
@@ -32,10 +33,14 @@ template <class F>
 struct FillOp<F> : InPlaceOp<F> {
     F pixel;
     void operator()(const BYTE*, BYTE* d) const { pixel.Store(d); }
-    void Pair(const BYTE*, BYTE* d) const {
-        const std::uint32_t both = pixel.value | (static_cast<std::uint32_t>(pixel.value) << 16);
-        std::memcpy(d, &both, 4);
-    }
+    void Row(const BYTE*, BYTE* d, int width) const { simd_rows::Fill16(d, pixel.value, width); }
+};
+template <class F>
+    requires(F::Size == 4 && F::StoredBytes == 4)
+struct FillOp<F> : InPlaceOp<F> {
+    F pixel;
+    void operator()(const BYTE*, BYTE* d) const { pixel.Store(d); }
+    void Row(const BYTE*, BYTE* d, int width) const { simd_rows::Fill32(d, pixel.value, width); }
 };
 
 // Fade: the colour of the formats without alpha dims, the opacity of the
@@ -109,6 +114,22 @@ struct ColourSaturateOp<PixelRGB565, true> : InPlaceOp<PixelRGB565> {
         AddPixelPair<PixelRGB565, PixelRGB565>{}(both, colour.value | (static_cast<std::uint32_t>(colour.value) << 16));
         std::memcpy(d, &both, 4);
     }
+};
+
+// The 32-bit formats without alpha: whole rows at once.
+template <class F>
+    requires(std::is_same_v<F, PixelXRGB8888> || std::is_same_v<F, PixelXBGR8888>)
+struct FadeOp<F> : InPlaceOp<F> {
+    BYTE rate;
+    void operator()(const BYTE* s, BYTE* d) const { Row(s, d, 1); }
+    void Row(const BYTE*, BYTE* d, int width) const { simd_rows::FadeXRGB8888(d, rate, width); }
+};
+template <class F>
+    requires(std::is_same_v<F, PixelXRGB8888> || std::is_same_v<F, PixelXBGR8888>)
+struct ColourSaturateOp<F, true> : InPlaceOp<F> {
+    F colour;
+    void operator()(const BYTE* s, BYTE* d) const { Row(s, d, 1); }
+    void Row(const BYTE*, BYTE* d, int width) const { simd_rows::AddColourBytes32(d, colour.value, width); }
 };
 
 // Negative: colour channels inverted; the alpha formats become opaque, bit

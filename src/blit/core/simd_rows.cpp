@@ -1,0 +1,145 @@
+#include "blit/core/simd_rows.h"
+
+#include <cstring>
+
+#include "blit/core/blend_tables.h"
+#include "blit/core/carry_mask.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tobikumoGameSDK3rd::simd_rows {
+
+namespace {
+
+std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+std::uint16_t Load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+void Store16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+
+#if defined(__SSE2__)
+__m128i LoadV(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void StoreV(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// floor(x / 255) for 16-bit lanes holding products of two bytes.
+__m128i DivideBy255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
+}
+#endif
+
+}  // namespace
+
+void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 16 <= count; i += 16, d += 64) {
+        StoreV(d, v);
+        StoreV(d + 16, v);
+        StoreV(d + 32, v);
+        StoreV(d + 48, v);
+    }
+    for (; i + 4 <= count; i += 4, d += 16) StoreV(d, v);
+#endif
+    for (; i < count; ++i, d += 4) Store32(d, value);
+}
+
+void Fill16(std::uint8_t* d, std::uint16_t value, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+    for (; i + 32 <= count; i += 32, d += 64) {
+        StoreV(d, v);
+        StoreV(d + 16, v);
+        StoreV(d + 32, v);
+        StoreV(d + 48, v);
+    }
+    for (; i + 8 <= count; i += 8, d += 16) StoreV(d, v);
+#endif
+    for (; i < count; ++i, d += 2) Store16(d, value);
+}
+
+void ConvertRGB565ToXRGB8888(const std::uint8_t* s, std::uint8_t* d, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask5 = _mm_set1_epi16(0xF8), mask6 = _mm_set1_epi16(0xFC);
+    for (; i + 8 <= count; i += 8, s += 16, d += 32) {
+        const __m128i w = LoadV(s);
+        const __m128i b = _mm_and_si128(_mm_slli_epi16(w, 3), mask5);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(w, 3), mask6);
+        const __m128i r = _mm_and_si128(_mm_srli_epi16(w, 8), mask5);
+        const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+        StoreV(d, _mm_unpacklo_epi16(bg, r));
+        StoreV(d + 16, _mm_unpackhi_epi16(bg, r));
+    }
+#endif
+    for (; i < count; ++i, s += 2, d += 4) {
+        const std::uint32_t w = Load16(s);
+        Store32(d, ((w << 3) & 0xF8) | (((w >> 3) & 0xFC) << 8) | (((w >> 8) & 0xF8) << 16));
+    }
+}
+
+void CopyKeyed32(const std::uint8_t* s, std::uint8_t* d, int count, std::uint32_t key, std::uint32_t keyMask) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Skipped pixels are written back with the value they had.
+    const __m128i k = _mm_set1_epi32(static_cast<int>(key & keyMask));
+    const __m128i m = _mm_set1_epi32(static_cast<int>(keyMask));
+    for (; i + 4 <= count; i += 4, s += 16, d += 16) {
+        const __m128i src = LoadV(s);
+        const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(src, m), k);
+        if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
+        const __m128i dst = LoadV(d);
+        StoreV(d, _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, src)));
+    }
+#endif
+    for (; i < count; ++i, s += 4, d += 4) {
+        const std::uint32_t v = Load32(s);
+        if (((v ^ key) & keyMask) != 0) Store32(d, v);
+    }
+}
+
+void AddColourBytes32(std::uint8_t* d, std::uint32_t colour, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= count; i += 4, d += 16) StoreV(d, _mm_adds_epu8(LoadV(d), c));
+#endif
+    for (; i < count; ++i, d += 4) Store32(d, carry_mask::AddBytes(Load32(d), colour));
+}
+
+void FadeXRGB8888(std::uint8_t* d, std::uint8_t rate, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // The vector form computes the products the table holds; before the
+    // tables are built (all zero) only the table gives the same bytes.
+    const bool tablesBuilt = MulTable[255][255] == 255;
+    const __m128i r = _mm_set1_epi16(rate);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    for (; tablesBuilt && i + 4 <= count; i += 4, d += 16) {
+        const __m128i v = LoadV(d);
+        const __m128i lo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), r));
+        const __m128i hi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), r));
+        StoreV(d, _mm_and_si128(_mm_packus_epi16(lo, hi), colourBytes));
+    }
+#endif
+    const std::uint8_t* mul = MulTable[rate];
+    for (; i < count; ++i, d += 4) {
+        d[0] = mul[d[0]];
+        d[1] = mul[d[1]];
+        d[2] = mul[d[2]];
+        d[3] = 0;
+    }
+}
+
+}  // namespace tobikumoGameSDK3rd::simd_rows
