@@ -7,7 +7,6 @@
 
 #include "foundation/ktl/exception.h"
 #include "foundation/ktl/ptr_destroyer.h"
-#include "foundation/sjis_messages.h"
 
 // The SDK's reference-counted pointer. Besides the object it records which
 // element of an array it denotes, and every dereference is checked: null
@@ -16,6 +15,10 @@
 namespace tobikumoGameSDK3rd::KTL {
 
 namespace ktl_detail {
+
+// CSyntaxException with its message; kept out of line so this header does
+// not carry the message table.
+[[noreturn]] void throw_destroyer_without_ownership();
 
 // Steps of attach shared by counted_ptr and locked_ptr: returns the holder
 // for p with its first reference taken, or null for a count of 0 (the
@@ -27,7 +30,7 @@ ptr_destroyer* make_holder(T* p, bool owned, int count, bool isArray, ptr_destro
         return nullptr;
     }
     if (destroyer != nullptr && !owned) {
-        throw CSyntaxException(sjis::kDestroyerWithoutOwnership);
+        throw_destroyer_without_ownership();
     }
     ptr_destroyer* holder = destroyer;
     if (holder == nullptr) {
@@ -89,7 +92,7 @@ class counted_ptr {
 public:
     counted_ptr() = default;
 
-    counted_ptr(const counted_ptr& other) : p_(other.p_), index_(other.index_), holder_(other.holder_) {
+    counted_ptr(const counted_ptr& other) noexcept : p_(other.p_), index_(other.index_), holder_(other.holder_) {
         if (holder_ != nullptr) {
             holder_->add_ref();
         }
