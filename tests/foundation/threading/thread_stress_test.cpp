@@ -37,7 +37,7 @@ public:
     void RequestStop() override {
         CThreadObject::RequestStop();
         CScopedLock guard(shared_.monitor);
-        shared_.monitor.NotifyAll();
+        shared_.monitor.NotifyThread(GetThreadId());
     }
     void ThreadProc() override {
         while (IsValid()) {
@@ -76,7 +76,7 @@ TEST(ThreadStress, HundredsOfThreadsStartInterruptStopAndJoinWithoutDeadlock) {
             {
                 CScopedLock guard(shared.monitor);
                 ++shared.tickets;
-                if (i % 2 == 0) shared.monitor.Notify(); else shared.monitor.NotifyAll();
+                if (i % 16 == 0) shared.monitor.NotifyAll(); else shared.monitor.Notify();
             }
             switch ((i + round) % 4) {
                 case 0: w.Interrupt(); break;
@@ -102,7 +102,7 @@ public:
     void RequestStop() override {
         CThreadObject::RequestStop();
         CScopedLock guard(shared_.monitor);
-        shared_.monitor.NotifyAll();
+        shared_.monitor.NotifyThread(GetThreadId());
     }
     void ThreadProc() override {
         CScopedLock guard(shared_.monitor);
