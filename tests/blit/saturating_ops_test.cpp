@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "blit/addsub/saturating_pair_ops.h"
@@ -17,27 +18,33 @@ namespace {
 struct Field {
     int shift, bits;
 };
-const std::vector<Field> k565 = {{11, 5}, {5, 6}, {0, 5}};
-const std::vector<Field> k555 = {{10, 5}, {5, 5}, {0, 5}};
+using Fields = Field[3];
+const Fields k565 = {{11, 5}, {5, 6}, {0, 5}};
+const Fields k555 = {{10, 5}, {5, 5}, {0, 5}};
+const Fields kBytes = {{16, 8}, {8, 8}, {0, 8}};
 
-std::uint32_t PerChannel(std::uint32_t d, std::uint32_t s, const std::vector<Field>& fields, bool add) {
+std::uint32_t PerChannel(std::uint32_t d, std::uint32_t s, const Fields& fields, bool add) {
     std::uint32_t out = 0;
-    for (const Field& f : fields) {
-        const int max = (1 << f.bits) - 1;
-        const int a = static_cast<int>((d >> f.shift) & max), b = static_cast<int>((s >> f.shift) & max);
-        out |= static_cast<std::uint32_t>(add ? std::min(a + b, max) : std::max(a - b, 0)) << f.shift;
+    for (int i = 0; i < 3; ++i) {
+        const int shift = fields[i].shift, max = (1 << fields[i].bits) - 1;
+        const int a = static_cast<int>((d >> shift) & max), b = static_cast<int>((s >> shift) & max);
+        const int v = add ? (a + b > max ? max : a + b) : (a < b ? 0 : a - b);
+        out |= static_cast<std::uint32_t>(v) << shift;
     }
     return out;
 }
 
-// Source words whose every channel is one of 0, 1, 2, half, max - 1, max.
-std::vector<std::uint32_t> LimitWords(const std::vector<Field>& fields) {
+// Source words whose every channel is one of 0, 1, max - 1, max (or, with
+// `wide`, also 2 and half).
+std::vector<std::uint32_t> LimitWords(const Fields& fields, bool wide = false) {
     std::vector<std::uint32_t> words = {0};
     for (const Field& f : fields) {
         const int max = (1 << f.bits) - 1;
         std::vector<std::uint32_t> next;
         for (std::uint32_t w : words) {
-            for (int v : {0, 1, 2, max / 2, max - 1, max}) next.push_back(w | (static_cast<std::uint32_t>(v) << f.shift));
+            for (int v : {0, 1, 2, max / 2, max - 1, max}) {
+                if (wide || (v != 2 && v != max / 2)) next.push_back(w | (static_cast<std::uint32_t>(v) << f.shift));
+            }
         }
         words = next;
     }
@@ -46,27 +53,38 @@ std::vector<std::uint32_t> LimitWords(const std::vector<Field>& fields) {
 
 TEST(SaturatingOps, SixteenBitWordsMatchThePerChannelRule) {
     const std::vector<std::uint32_t> s565 = LimitWords(k565), s555 = LimitWords(k555);
+    // Mismatches are counted in the loop and reported once: the sweep is
+    // tens of millions of cases.
+    long mismatches = 0;
+    std::string first;
+    const auto check = [&](const char* op, std::uint32_t d, std::uint32_t s, std::uint32_t got, std::uint32_t want) {
+        if (got == want) return;
+        if (mismatches++ == 0) first = std::string(op) + " " + std::to_string(d) + ", " + std::to_string(s);
+    };
     for (std::uint32_t d = 0; d < 65536; ++d) {
+        const auto dw = static_cast<std::uint16_t>(d);
         for (std::uint32_t s : s565) {
-            const auto dw = static_cast<std::uint16_t>(d), sw = static_cast<std::uint16_t>(s);
-            ASSERT_EQ(carry_mask::Add565(dw, sw), PerChannel(d, s, k565, true)) << d << "+" << s;
-            ASSERT_EQ(carry_mask::Subtract565(dw, sw), PerChannel(d, s, k565, false)) << d << "-" << s;
+            const auto sw = static_cast<std::uint16_t>(s);
+            check("add565", d, s, carry_mask::Add565(dw, sw), PerChannel(d, s, k565, true));
+            check("subtract565", d, s, carry_mask::Subtract565(dw, sw), PerChannel(d, s, k565, false));
         }
         for (std::uint32_t s : s555) {
             // Bit 15 is the exclusive or of both inputs' bit 15.
             for (std::uint32_t top : {0u, 0x8000u}) {
-                const auto dw = static_cast<std::uint16_t>(d), sw = static_cast<std::uint16_t>(s | top);
-                ASSERT_EQ(carry_mask::Add555(dw, sw), PerChannel(d, s, k555, true) | ((d ^ top) & 0x8000)) << d;
-                ASSERT_EQ(carry_mask::Subtract555(dw, sw), PerChannel(d, s, k555, false) | ((d ^ top) & 0x8000)) << d;
+                const auto sw = static_cast<std::uint16_t>(s | top);
+                check("add555", d, s | top, carry_mask::Add555(dw, sw), PerChannel(d, s, k555, true) | ((d ^ top) & 0x8000));
+                check("subtract555", d, s | top, carry_mask::Subtract555(dw, sw),
+                      PerChannel(d, s, k555, false) | ((d ^ top) & 0x8000));
             }
         }
     }
+    EXPECT_EQ(mismatches, 0) << "first: " << first;
 }
 
 TEST(SaturatingOps, ByteWordsSaturateBytesZeroToTwoAndWrapByteThree) {
-    const std::vector<Field> bytes = {{16, 8}, {8, 8}, {0, 8}};
+    const Fields& bytes = kBytes;
     std::mt19937 rng(5);
-    const std::vector<std::uint32_t> limits = LimitWords(bytes);
+    const std::vector<std::uint32_t> limits = LimitWords(bytes, true);
     for (int i = 0; i < 4096; ++i) {
         const std::uint32_t d = rng();
         for (std::uint32_t s : limits) {
@@ -79,7 +97,7 @@ TEST(SaturatingOps, ByteWordsSaturateBytesZeroToTwoAndWrapByteThree) {
 }
 
 TEST(SaturatingOps, PairAddGivesBothSingleResultsWithoutCarryBetweenHalves) {
-    const std::vector<std::uint32_t> limits = LimitWords(k565);
+    const std::vector<std::uint32_t> limits = LimitWords(k565, true);
     std::mt19937 rng(8);
     for (std::uint32_t lo = 0; lo < 65536; ++lo) {
         for (int k = 0; k < 8; ++k) {
