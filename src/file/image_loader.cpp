@@ -147,6 +147,8 @@ std::int32_t CImageLoader::LoadOlePicture(CMemoryFile* file) {
 }
 
 std::int32_t CImageLoader::LoadImagePlugIn(CMemoryFile* file) {
+    // A refused picture's Release forgot the file; the plug-in reads it later.
+    File = file;
     const std::string path = MakeFullPath(ImagePlugInDirectory + "/if" + ExtractSuffix(file->GetName()) + ".spi");
     PlugIn = platform::LoadLibraryA(path.c_str());
     if (!PlugIn) return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 // The decoder's own code is kept private to this file and out of the
@@ -64,6 +65,26 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
     return true;
 }
 
+// The decoder reads past the end of a short BMP as zeros; a BMP whose
+// uncompressed rows are not all in the file is refused instead.
+bool BmpRowsPresent(const BYTE* data, std::size_t size) {
+    if (size < 54) return false;
+    auto le32 = [data](std::size_t at) {
+        return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) |
+                                          (static_cast<std::uint32_t>(data[at + 3]) << 24));
+    };
+    const std::uint64_t offset = le32(10);
+    const std::int64_t width = static_cast<std::int32_t>(le32(18));
+    const std::int64_t height = static_cast<std::int32_t>(le32(22));
+    const std::uint32_t bits = data[28] | (data[29] << 8);
+    const std::uint32_t compression = le32(30);
+    if (compression != 0 && compression != 3) return true;
+    if (width <= 0 || height == 0 || bits == 0) return false;
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    return offset <= size && stride * rows <= size - offset;
+}
+
 }  // namespace
 
 bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
@@ -73,6 +94,7 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     bool bmp = data[0] == 'B' && data[1] == 'M';
     if (!jpeg && !gif && !bmp) return false;
     if (jpeg && !JpegHuffmanTablesFit(data, size)) return false;
+    if (bmp && !BmpRowsPresent(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     int len = static_cast<int>(size);
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return false;

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_manager.h"
+#include "app/threaded_app.h"
+#include "app/window.h"
+#include "file/file_path.h"
+#include "platform/backend.h"
+#include "platform/display_desktop.h"
+#include "platform/fault_injection.h"
+#include "platform/headless/file_memory_system.h"
+#include "platform/headless/virtual_clock.h"
+#include "platform/headless/window_headless.h"
+#include "platform/window.h"
+
+// What the drawing tests share: an application with a window on the test's
+// thread (the screen finds it through CAppManager), image files built in
+// memory, and pixel helpers.
+namespace draw_test {
+
+using namespace tobikumoGameSDK3rd;
+
+// The least an application must be for the screen: a window and an entry in
+// the application manager for the calling thread.
+class WindowApp : public CAppBase {
+public:
+    explicit WindowApp(platform::POINT clientOrigin = {300, 200}, int width = 640, int height = 480) {
+        CWindowSettings settings;
+        settings.Width = width;
+        settings.Height = height;
+        EXPECT_EQ(window_->Create(settings, nullptr), 0);
+        PlaceClient(clientOrigin);
+        CAppManager::EnsureInstance();
+        CAppManager::Instance.load()->Add(this);
+    }
+    ~WindowApp() noexcept(false) override {
+        CAppManager::Instance.load()->Remove(this);
+        if (window_->GetHWnd()) platform::DestroyWindow(window_->GetHWnd());
+    }
+    void PlaceClient(platform::POINT origin) {
+        platform::POINT client{0, 0};
+        platform::ClientToScreen(GetHWnd(), &client);
+        platform::RECT outer;
+        platform::GetWindowRect(GetHWnd(), &outer);
+        window_->SetPos(origin.x - (client.x - outer.left), origin.y - (client.y - outer.top));
+    }
+
+    bool IsThreadValid() override { return true; }
+    int Close() override { return 0; }
+    CWindowBase* GetWindow() override { return window_.get(); }
+    platform::HWND GetHWnd() override { return window_->GetHWnd(); }
+    int Run() override { return 0; }
+    platform::LRESULT ForceClose() override { return 0; }
+    CTimerCallbackList* GetTimerCallbackList() override { return nullptr; }
+    bool IsMainApp() override { return false; }
+    void SetMainApp(bool) override {}
+    CThreadObject* GetThread() override { return nullptr; }
+    CWindow* Window() { return window_.get(); }
+
+private:
+    std::unique_ptr<CWindow> window_ = std::make_unique<CWindow>();
+};
+
+// Headless backend, in-memory files under C:\game\, a 1024 x 768 XRGB8888
+// desktop, virtual time, no faults.
+class HeadlessDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SelectBackend(platform::BackendKind::Headless);
+        platform::headless::ResetFileSystem();
+        platform::headless::ResetDesktop();
+        platform::ClearFaults();
+        SetBaseDirectory("C:\\game\\");
+        platform::SetDesktop(1024, 768, platform::kLayoutXrgb32);
+        previousClock_ = platform::SetClock(&clock_);
+        CWindow::FullScreenFlag = false;
+    }
+    void TearDown() override {
+        platform::ClearFaults();
+        platform::SetClock(previousClock_);
+        CWindow::FullScreenFlag = false;
+    }
+    platform::VirtualClock clock_;
+    platform::Clock* previousClock_ = nullptr;
+};
+
+inline void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    v.push_back(static_cast<std::uint8_t>(x));
+    v.push_back(static_cast<std::uint8_t>(x >> 8));
+}
+inline void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+}
+
+// A BMP file: headers, colour table, then the rows exactly as given.
+inline std::vector<std::uint8_t> MakeBmp(std::int32_t width, std::int32_t height, int bitCount,
+                                         const std::vector<std::uint8_t>& rows, std::uint32_t compression = 0,
+                                         const std::vector<std::uint32_t>& colors = {}) {
+    std::vector<std::uint8_t> f = {'B', 'M'};
+    const std::uint32_t offset = 54 + static_cast<std::uint32_t>(colors.size()) * 4;
+    Put32(f, offset + static_cast<std::uint32_t>(rows.size()));
+    Put32(f, 0);
+    Put32(f, offset);
+    Put32(f, 40);
+    Put32(f, static_cast<std::uint32_t>(width));
+    Put32(f, static_cast<std::uint32_t>(height));
+    Put16(f, 1);
+    Put16(f, static_cast<std::uint32_t>(bitCount));
+    Put32(f, compression);
+    Put32(f, compression ? static_cast<std::uint32_t>(rows.size()) : 0);
+    Put32(f, 3780);
+    Put32(f, 3780);
+    Put32(f, static_cast<std::uint32_t>(colors.size()));
+    Put32(f, 0);
+    for (std::uint32_t c : colors) Put32(f, c);  // 0x00RRGGBB is B, G, R, 0 in memory
+    f.insert(f.end(), rows.begin(), rows.end());
+    return f;
+}
+
+// A tbg file of ARGB8888 pixels (B, G, R, A bytes), plain.
+inline std::vector<std::uint8_t> MakeTbg(std::int32_t width, std::int32_t height,
+                                         const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> f = {'t', 'b', 'g', 0};
+    Put32(f, static_cast<std::uint32_t>(width));
+    Put32(f, static_cast<std::uint32_t>(height));
+    Put32(f, 0);
+    Put32(f, static_cast<std::uint32_t>(pixels.size()));
+    Put32(f, static_cast<std::uint32_t>(pixels.size()));
+    f.insert(f.end(), pixels.begin(), pixels.end());
+    return f;
+}
+
+// The 0x00RRGGBB (alpha formats: 0xAARRGGBB) value of a descriptor's pixel.
+inline platform::DWORD PixelOf(CSurfaceInfo* s, int x, int y) {
+    platform::DWORD c = 0xDEADBEEF;
+    s->GetPixel(x, y, &c);
+    return c;
+}
+
+}  // namespace draw_test
