@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/module_api.h"
+#include "platform/module_path.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A child process with its stdout read line by line.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, bool captureOutput = true) {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const auto eq = entry.find('=');
+            if (eq != std::string::npos) all[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        for (const auto& [key, value] : env) all[key] = value;
+        std::vector<std::string> envStrings;
+        for (const auto& [key, value] : all) envStrings.push_back(key + "=" + value);
+        std::vector<char*> envp;
+        for (auto& s : envStrings) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStrings = args;
+        std::vector<char*> argv;
+        for (auto& s : argStrings) argv.push_back(s.data());
+        argv.push_back(nullptr);
+
+        int pipeFds[2] = {-1, -1};
+        if (pipe(pipeFds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (captureOutput) dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    ~Child() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // True once a line equal to `wanted` (or starting with it) has come.
+    bool WaitForLine(const std::string& wanted, int timeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            for (const auto& line : lines_) {
+                if (line.rfind(wanted, 0) == 0) return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
+        }
+    }
+
+    // The exit code, or -1 when the child did not end in time (it is killed).
+    int WaitForExit(int timeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < deadline) {
+            ReadSome(10);
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                while (ReadSome(10)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+        }
+        return -1;
+    }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    std::string Output() const {
+        std::string all;
+        for (const auto& line : lines_) all += line + "\n";
+        return all;
+    }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        if (out_ < 0) return false;
+        pollfd fd{out_, POLLIN, 0};
+        if (poll(&fd, 1, timeoutMs) <= 0) return false;
+        char chunk[512];
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        partial_.append(chunk, static_cast<std::size_t>(n));
+        for (auto nl = partial_.find('\n'); nl != std::string::npos; nl = partial_.find('\n')) {
+            lines_.push_back(partial_.substr(0, nl));
+            partial_.erase(0, nl + 1);
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+    std::string partial_;
+    std::vector<std::string> lines_;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/app-process-test-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
+TEST(TestApplication, RunsPacedOnTheOffscreenDriverAndEndsCleanlyOnACloseRequest) {
+    TempDir runtime;
+    Child app({APP_TEST_PROGRAM}, {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.path}});
+    ASSERT_TRUE(app.WaitForLine("ready", 20000)) << app.Output();
+    const auto readyAt = Clock::now();
+    while (Clock::now() - readyAt < std::chrono::milliseconds(600)) app.WaitForLine("never", 50);
+    // The desktop session asks the program to end; SDL turns the signal into
+    // a quit event, which reaches the window as WM_CLOSE.
+    kill(app.pid(), SIGTERM);
+    ASSERT_EQ(app.WaitForExit(20000), 0) << app.Output();
+    ASSERT_TRUE(app.WaitForLine("frames", 0)) << app.Output();
+    unsigned frames = 0;
+    unsigned elapsedMs = 0;
+    for (const auto& line : app.lines()) {
+        if (line.rfind("frames", 0) == 0) std::istringstream(line.substr(7)) >> frames >> elapsedMs;
+    }
+    EXPECT_GE(frames, 10u);
+    // Paced: never faster than 30 frames per second (a slow machine may be slower).
+    EXPECT_LE(frames, elapsedMs * 30 / 1000 + 2) << frames << " frames in " << elapsedMs << " ms";
+}
+
+std::string FindXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        const std::string path = std::string(dir) + "/Xvfb";
+        if (access(path.c_str(), X_OK) == 0) return path;
+    }
+    return {};
+}
+
+int FreeDisplayNumber() {
+    for (int n = 90; n < 400; ++n) {
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) return n;
+    }
+    return -1;
+}
+
+TEST(TestApplication, ASecondCopyUnderXvfbRaisesTheFirstWindowAndExits) {
+    const std::string xvfb = FindXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (platform::GetProcAddress(platform::GetModuleHandleA("KERNEL32.DLL"), "Process32First") == nullptr) {
+        GTEST_SKIP() << "GetProcAddress does not yet serve the kernel module's entry points";
+    }
+    const int display = FreeDisplayNumber();
+    ASSERT_GE(display, 0);
+    const std::string name = ":" + std::to_string(display);
+    Child server({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, false);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
+    ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not start";
+
+    TempDir runtime;
+    const std::map<std::string, std::string> env = {
+        {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", name}, {"XDG_RUNTIME_DIR", runtime.path}};
+    Child first({APP_TEST_PROGRAM, "--exit-on-activation"}, env);
+    ASSERT_TRUE(first.WaitForLine("ready", 20000)) << first.Output();
+
+    // Another program's window opens over the first one and takes the focus
+    // (without a window manager the focus follows the pointer, which rests
+    // on both). It runs under another file name, so it is no copy of ours.
+    TempDir coverDir;
+    const std::string coverProgram = coverDir.path + "/cover_window";
+    std::filesystem::copy_file(APP_TEST_PROGRAM, coverProgram);
+    std::map<std::string, std::string> coverEnv = env;
+    coverEnv["XDG_RUNTIME_DIR"] = coverDir.path;
+    Child cover({coverProgram}, coverEnv);
+    ASSERT_TRUE(cover.WaitForLine("ready", 20000)) << cover.Output();
+
+    Child second({APP_TEST_PROGRAM}, env);
+    EXPECT_EQ(second.WaitForExit(20000), 0) << second.Output();
+    EXPECT_TRUE(second.WaitForLine("refused", 0)) << second.Output();
+    EXPECT_FALSE(second.WaitForLine("ready", 0)) << "the second copy made an application";
+
+    // Raised and focused, the first copy sees its activation and closes.
+    EXPECT_TRUE(first.WaitForLine("activated", 10000)) << first.Output();
+    EXPECT_EQ(first.WaitForExit(20000), 0) << first.Output();
+    kill(cover.pid(), SIGTERM);
+    EXPECT_EQ(cover.WaitForExit(20000), 0) << cover.Output();
+}
+
+}  // namespace
