@@ -9,6 +9,7 @@
 #include <iconv.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -63,8 +64,19 @@ const char* MappedFamily(const std::string& utf8Face) {
     return nullptr;
 }
 
+// fontconfig keeps its configuration until FcFini; it is released at exit
+// so that nothing it holds outlives the process's own objects.
+bool StartFontconfig() {
+    static const bool started = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return started;
+}
+
 std::string MatchFile(const std::string& family) {
-    if (!FcInit()) return {};
+    if (!StartFontconfig()) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));

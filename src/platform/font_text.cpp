@@ -47,8 +47,10 @@ std::vector<Character> DecodeShiftJis(const char* text, int length) {
 }
 
 HFONT SelectedFont(HDC dc) {
-    if (!IsLiveDc(dc) || !dc->font || !IsLiveGdiObject(dc->font)) return nullptr;
-    return static_cast<HFONT>(dc->font);
+    if (!IsLiveDc(dc)) return nullptr;
+    GdiObject* font = dc->font ? dc->font : StockFont();
+    if (!IsLiveGdiObject(font)) return nullptr;
+    return static_cast<HFONT>(font);
 }
 
 // Width of the whole text: the sum of the advances.

@@ -57,7 +57,6 @@ GdiRegistry& registry() {
 HDC NewDc(HDC__::Kind kind) {
     auto* dc = new HDC__;
     dc->kind = kind;
-    dc->font = StockFont();
     GdiRegistry& r = registry();
     std::lock_guard guard(r.lock);
     r.dcs.insert(dc);
@@ -165,6 +164,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (!IsLiveDc(dc) || !IsLiveGdiObject(object)) return nullptr;
+    if (static_cast<GdiObject*>(object)->kind == GdiObject::Kind::Font && !dc->font) StockFont();
     auto* obj = static_cast<GdiObject*>(object);
     GdiRegistry& r = registry();
     std::lock_guard guard(r.lock);
@@ -183,7 +183,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (previous) --previous->selections;
     dc->font = obj;
     ++obj->selections;
-    return previous;
+    // A DC starts with the system's font, made on first demand.
+    return previous ? previous : StockFont();
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

@@ -22,7 +22,16 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wshadow"
+// Corrupt JPEG streams drive the decoder's bit buffer into shifts by 32 of
+// unsigned values: harmless garbage bits, which the stream check then
+// rejects, but undefined to the sanitizer. Only shift checks are left out.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((no_sanitize("shift"))), apply_to = function)
+#endif
 #include <stb/stb_image.h>
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 
 namespace platform {
