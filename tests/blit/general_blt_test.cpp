@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blit/core/blt_dispatch_table.h"
 #include "blit/core/pixel_classes.h"
 #include "draw/surface_info.h"
 #include "foundation/ktl/exception.h"
@@ -230,6 +231,28 @@ TEST(CopyKeyed, AStretchedKeyPixelLeavesARunAsLongAsItsMapping) {
     EXPECT_EQ(after[1], 2);
     EXPECT_EQ(after[2], 0xF800);
     EXPECT_EQ(after[3], 0xF800);
+}
+
+}  // namespace
+}  // namespace tobikumoGameSDK3rd::test
+
+namespace tobikumoGameSDK3rd::test {
+namespace {
+
+TEST(BltDispatch, TablesHoldExactlyTheSupportedPairs) {
+    for (int kind = 0; kind <= 17; ++kind) {
+        for (int s = -1; s <= 13; ++s) {
+            for (int d = -1; d <= 13; ++d) {
+                const T src = static_cast<T>(s), dst = static_cast<T>(d);
+                bool supported = false;
+                if (kind == 0) supported = reference::CopyStep(src, dst) != 0;
+                if (kind == 1) supported = reference::KeyedCopySupported(src, dst);
+                EXPECT_EQ(FindBltInstance(static_cast<BltKind>(kind), src, dst) != nullptr, supported)
+                    << "kind " << kind << " source " << s << " destination " << d;
+            }
+        }
+    }
+    EXPECT_EQ(FindBltInstance(BltKind::Copy, static_cast<T>(99), T::RGB565), nullptr);
 }
 
 }  // namespace
