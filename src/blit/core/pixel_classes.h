@@ -59,6 +59,7 @@ template <class Derived, class Value, int kSize, int kStored>
 struct PixelBase {
     static constexpr int Size = kSize;          // bytes per pixel
     static constexpr int StoredBytes = kStored; // bytes a full write changes
+    static constexpr bool HasLevel = false;     // a 4-bit alpha level in byte 2
     Value value = 0;
 
     static Derived Load(const BYTE* p) {
@@ -152,6 +153,7 @@ namespace pixel_detail {
 template <class Derived, bool k565>
 struct PixelWordLevel : PixelBase<Derived, DWORD, 4, 3> {
     static constexpr bool HasAlpha = true;
+    static constexpr bool HasLevel = true;
     static constexpr DWORD KeyMask = 0xFFFF;  // the level is not compared
     WORD Word() const { return static_cast<WORD>(this->value); }
     BYTE Level() const { return static_cast<BYTE>((this->value >> 16) & 0x0F); }
@@ -190,28 +192,12 @@ DWORD PackColorKey(DWORD colorKey, SurfaceType dst) {
     const BYTE b = static_cast<BYTE>(colorKey);
     Src key;
     key.SetRGB(r, g, b);
-    if constexpr (Src::HasAlpha && Src::Size == 4 && !requires { key.Level(); }) {
-        if (!HasAlphaChannel(dst)) key.SetAlpha(a);
-    } else if constexpr (Src::HasAlpha) {
+    if constexpr (Src::HasLevel) {
         key.SetAlpha(a);
+    } else if constexpr (Src::HasAlpha) {
+        if (!HasAlphaChannel(dst)) key.SetAlpha(a);
     }
     return static_cast<DWORD>(key.value);
-}
-
-// The pixel class of each drawable format, for code that maps a run-time
-// type onto a template.
-template <class F>
-inline void ForEachPixelClass(F&& f) {
-    f(PixelRGB565{});
-    f(PixelRGB555{});
-    f(PixelRGB888{});
-    f(PixelBGR888{});
-    f(PixelXRGB8888{});
-    f(PixelXBGR8888{});
-    f(PixelARGB4565{});
-    f(PixelARGB4555{});
-    f(PixelARGB8888{});
-    f(PixelABGR8888{});
 }
 
 }  // namespace tobikumoGameSDK3rd
