@@ -282,3 +282,32 @@ TEST(ThreadObject, WaitAndNotifyNeedTheObjectsOwnMonitor) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tobikumoGameSDK3rd;
+
+// A body that lets an interrupt escape still ends its thread in order.
+class UncaughtInterrupt : public CThreadObject {
+public:
+    void ThreadProc() override {
+        sleeping.Set();
+        Sleep(0xFFFFFFFFu);
+        reachedEnd = true;
+    }
+    CSyncEvent sleeping;
+    bool reachedEnd = false;
+};
+
+TEST(ThreadObject, AnExceptionLeavingTheBodyStillUnregistersTheThread) {
+    const std::size_t before = CThreadRegistry::GetInstance()->GetRegisteredCount();
+    UncaughtInterrupt thread;
+    ASSERT_EQ(thread.CreateThread(), 0);
+    thread.sleeping.Wait(0xFFFFFFFFu);
+    thread.Interrupt();
+    EXPECT_EQ(thread.StopAndWait(), 0);
+    EXPECT_FALSE(thread.reachedEnd);
+    EXPECT_EQ(CThreadRegistry::GetInstance()->GetRegisteredCount(), before);
+}
+
+}  // namespace
