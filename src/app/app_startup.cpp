@@ -45,6 +45,8 @@ CAppStartup::~CAppStartup() noexcept(false) {
     MultiThreadFlag = false;
     CAppHookLists::EnsureInstance();
     CAppHookLists::Instance.load()->RunExitHooks();
+    // Nothing may reach a start-up object that is gone.
+    if (Instance == this) Instance = nullptr;
 }
 
 void AddStartupHook(void (*hook)()) { AppendHook(&CAppHookLists::InitHooks, hook); }

@@ -16,6 +16,7 @@ namespace tobikumoGameSDK3rd {
 
 class CAppStartup {
 public:
+    // Set by the constructor; cleared again by the destructor.
     static CAppStartup* Instance;
     // The singleton locks' switch, shared with the foundation library.
     static inline bool& MultiThreadFlag = tobikumoGameSDK3rd::MultiThreadFlag;

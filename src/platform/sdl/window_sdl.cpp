@@ -54,6 +54,16 @@ public:
             windows_.erase(it);
         }
         SDL_DestroyWindow(window);
+        // With its last window SDL's video goes too, so nothing of it
+        // outlives the application thread; a later window starts it again.
+        std::lock_guard guard(lock_);
+        if (windows_.empty() && videoReady_ && videoThread_ == GetCurrentThreadId()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // SDL keeps some state until SDL_Quit; when no other service
+            // uses SDL any more, it goes as well.
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+            videoReady_ = false;
+        }
     }
 
     void OnCursorCount(int count) override {

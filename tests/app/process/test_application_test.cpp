@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -191,8 +192,16 @@ TEST(TestApplication, ASecondCopyUnderXvfbRaisesTheFirstWindowAndExits) {
     ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not start";
 
     TempDir runtime;
-    const std::map<std::string, std::string> env = {
-        {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", name}, {"XDG_RUNTIME_DIR", runtime.path}};
+    // SDL's X11 video starts D-Bus, whose library keeps a buffer to the end;
+    // a leak checker in a sanitizer build must not count it as ours.
+    const std::string suppressions = runtime.path + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::string lsanOptions = std::getenv("LSAN_OPTIONS") != nullptr ? std::getenv("LSAN_OPTIONS") : "";
+    lsanOptions += (lsanOptions.empty() ? "" : ":") + std::string("suppressions=") + suppressions;
+    const std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "x11"},
+                                                    {"DISPLAY", name},
+                                                    {"XDG_RUNTIME_DIR", runtime.path},
+                                                    {"LSAN_OPTIONS", lsanOptions}};
     Child first({APP_TEST_PROGRAM, "--exit-on-activation"}, env);
     ASSERT_TRUE(first.WaitForLine("ready", 20000)) << first.Output();
 
