@@ -139,7 +139,7 @@ TEST_F(SurfaceEffects, EveryKindOnEveryFormatMatchesTheModel) {
     for (T type : types) {
         for (int kind = 0; kind <= 5; ++kind) {
             for (int seed = 0; seed < 30; ++seed) {
-                TestSurface s(pick(1, 40), pick(1, 30), type, pick(0, 7));
+                TestSurface s(pick(1, 90), pick(1, 30), type, pick(0, 7));  // rows past every vector block
                 s.FillRandom(rng);
                 DWORD value = rng();
                 if (kind == 5) value = static_cast<DWORD>(pick(1, 9));

@@ -36,9 +36,7 @@ struct RawCopyOp {
     static constexpr int SrcSize = kSize;
     static constexpr int DstSize = kSize;
     void operator()(const BYTE* s, BYTE* d) const { std::memcpy(d, s, kSize); }
-    void Row(const BYTE* s, BYTE* d, int width) const {
-        std::memcpy(d, s, static_cast<std::size_t>(width) * kSize);
-    }
+    void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::Copy(s, d, static_cast<std::size_t>(width) * kSize); }
 };
 
 // ARGB4565/ARGB4555 onto itself: word and level move, byte 3 is never written.

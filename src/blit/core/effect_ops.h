@@ -55,7 +55,7 @@ struct FadeOp : InPlaceOp<F> {
             p.value = FadeTableRGB565[rate >> 4][p.value];
         } else if constexpr (std::is_same_v<F, PixelRGB555>) {
             p.value = FadeTableRGB555[rate >> 4][p.value];
-        } else if constexpr (std::is_same_v<F, PixelARGB4565> || std::is_same_v<F, PixelARGB4555>) {
+        } else if constexpr (F::HasLevel) {
             p.SetLevel(static_cast<BYTE>(mul[p.Level() * 16] >> 4));
         } else if constexpr (F::HasAlpha) {
             p.SetAlpha(mul[p.Alpha()]);

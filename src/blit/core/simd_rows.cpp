@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TOBI_HAVE_AVX2_KERNELS 1
+#endif
 
 namespace tobikumoGameSDK3rd::simd_rows {
 
@@ -36,10 +40,73 @@ __m128i DivideBy255(__m128i x) {
 }
 #endif
 
+#if defined(TOBI_HAVE_AVX2_KERNELS)
+// Wider forms for processors that have them, asked once per process.
+bool HasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+
+__attribute__((target("avx2"))) void CopyAvx2(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 64));
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 96));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 96), e);
+    }
+    for (; i + 32 <= bytes; i += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+    }
+    std::memcpy(d + i, s + i, bytes - i);
+}
+
+// Stores 32-byte blocks of the repeated pattern; returns the bytes done.
+__attribute__((target("avx2"))) std::size_t FillAvx2(std::uint8_t* d, __m256i v, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 96), v);
+    }
+    for (; i + 32 <= bytes; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+    return i;
+}
+__attribute__((target("avx2"))) std::size_t Fill32Avx2(std::uint8_t* d, std::uint32_t value, std::size_t bytes) {
+    return FillAvx2(d, _mm256_set1_epi32(static_cast<int>(value)), bytes);
+}
+__attribute__((target("avx2"))) std::size_t Fill16Avx2(std::uint8_t* d, std::uint16_t value, std::size_t bytes) {
+    return FillAvx2(d, _mm256_set1_epi16(static_cast<short>(value)), bytes);
+}
+#endif
+
 }  // namespace
+
+void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
+#if defined(TOBI_HAVE_AVX2_KERNELS)
+    if (HasAvx2()) return CopyAvx2(s, d, bytes);
+#endif
+    std::memcpy(d, s, bytes);
+}
 
 void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
     int i = 0;
+#if defined(TOBI_HAVE_AVX2_KERNELS)
+    if (HasAvx2()) {
+        const std::size_t done = Fill32Avx2(d, value, static_cast<std::size_t>(count) * 4);
+        i = static_cast<int>(done / 4);
+        d += done;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i v = _mm_set1_epi32(static_cast<int>(value));
     for (; i + 16 <= count; i += 16, d += 64) {
@@ -55,6 +122,13 @@ void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
 
 void Fill16(std::uint8_t* d, std::uint16_t value, int count) {
     int i = 0;
+#if defined(TOBI_HAVE_AVX2_KERNELS)
+    if (HasAvx2()) {
+        const std::size_t done = Fill16Avx2(d, value, static_cast<std::size_t>(count) * 2);
+        i = static_cast<int>(done / 2);
+        d += done;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i v = _mm_set1_epi16(static_cast<short>(value));
     for (; i + 32 <= count; i += 32, d += 64) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Whole-row kernels for the hottest operations, used by the operations'
@@ -7,6 +8,9 @@
 // differential tests hold them to it); where the processor offers no vector
 // unit they run the plain per-pixel loop.
 namespace tobikumoGameSDK3rd::simd_rows {
+
+// `bytes` bytes moved (the same-format copies' rows; never overlapping).
+void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes);
 
 // `count` pixels of 4 (2) bytes set to `value`.
 void Fill32(std::uint8_t* d, std::uint32_t value, int count);
