@@ -5,6 +5,12 @@
 
 #include "platform/gdi_dc.h"
 #include "platform/picture_loader.h"
+#include "platform/picture_stb_decoder.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::SetPictureDecodeLimit(1 << 16);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace platform;

@@ -1,6 +1,7 @@
 #include "platform/picture_stb_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -94,7 +95,11 @@ bool BmpRowsPresent(const BYTE* data, std::size_t size) {
     return offset <= size && stride * rows <= size - offset;
 }
 
+std::atomic<long long> g_pixelLimit{kMaxPicturePixels};
+
 }  // namespace
+
+void SetPictureDecodeLimit(long long pixels) { g_pixelLimit.store(pixels > 0 ? pixels : kMaxPicturePixels); }
 
 bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     if (!data || !out || size < 4 || size > static_cast<std::size_t>(INT_MAX)) return false;
@@ -107,7 +112,7 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     int w = 0, h = 0, channels = 0;
     int len = static_cast<int>(size);
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return false;
-    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPicturePixels) return false;
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > g_pixelLimit.load()) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
     if (!pixels) return false;
     out->width = w;
