@@ -10,6 +10,7 @@
 #include "app/app_manager.h"
 #include "app/threaded_app.h"
 #include "app/window.h"
+#include "draw/surface_info.h"
 #include "file/file_path.h"
 #include "platform/backend.h"
 #include "platform/display_desktop.h"
