@@ -77,8 +77,10 @@ void PostQuitMessage(int exitCode) {
 LRESULT DispatchMessageA(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
     WNDPROC proc = nullptr;
-    if (auto window = Find(msg->hwnd)) {
-        if (window->foreign) return 0;
+    {
+        std::lock_guard guard(Table().lock);
+        auto window = FindLocked(msg->hwnd);
+        if (!window || window->foreign) return 0;
         proc = window->proc;
     }
     return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;

@@ -203,6 +203,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     auto window = Find(hwnd);
     if (!window || window->foreign) return FALSE;
     bool resized = false;
+    bool minimized = false;
     RECT client;
     {
         std::lock_guard guard(Table().lock);
@@ -218,10 +219,11 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         outer.right = outer.left + newWidth;
         outer.bottom = outer.top + newHeight;
         resized = newWidth != width || newHeight != height;
+        minimized = window->minimized;
         client = ClientOf(*window);
     }
     SyncDevice(window);
-    if (resized) SendSize(hwnd, window->minimized ? SIZE_MINIMIZED : SIZE_RESTORED, client);
+    if (resized) SendSize(hwnd, minimized ? SIZE_MINIMIZED : SIZE_RESTORED, client);
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
     return TRUE;
@@ -309,17 +311,20 @@ BOOL ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-    auto window = Find(hwnd);
+    std::lock_guard guard(Table().lock);
+    auto window = FindLocked(hwnd);
     return window && !window->foreign && window->visible ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
-    auto window = Find(hwnd);
+    std::lock_guard guard(Table().lock);
+    auto window = FindLocked(hwnd);
     return window && window->minimized ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
-    auto window = Find(hwnd);
+    std::lock_guard guard(Table().lock);
+    auto window = FindLocked(hwnd);
     return window && window->maximized ? TRUE : FALSE;
 }
 

@@ -155,7 +155,10 @@ void RunSentMessages() {
             self->sent.pop_front();
         }
         WNDPROC proc = nullptr;
-        if (auto window = Find(message->hwnd)) proc = window->proc;
+        {
+            std::lock_guard guard(Table().lock);
+            if (auto window = FindLocked(message->hwnd)) proc = window->proc;
+        }
         const LRESULT result = proc ? proc(message->hwnd, message->message, message->wParam, message->lParam) : 0;
         ReleaseSender(message, result);
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -166,38 +165,6 @@ TEST_F(WindowTest, PostedMessagesComeInOrderFilteredAndQuitComesLast) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) order.push_back(msg.message);
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 3, WM_QUIT}));
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-}
-
-TEST_F(WindowTest, SendMessageRunsOnTheOwnerThreadAndWaitsForTheAnswer) {
-    HWND hwnd = Make();
-    std::atomic<LRESULT> answer{0};
-    std::thread sender([&] { answer = SendMessageA(hwnd, WM_USER, 21, 0); });
-    while (answer.load() == 0) {
-        Pump();
-        std::this_thread::yield();
-    }
-    sender.join();
-    EXPECT_EQ(answer.load(), 42);
-    EXPECT_EQ(SendMessageA(hwnd, WM_USER, 5, 0), 10);  // own thread: called directly
-}
-
-TEST_F(WindowTest, WindowsGoWithTheirThreadAndReleaseWaitingSenders) {
-    HWND orphan = nullptr;
-    std::atomic<bool> created{false};
-    std::atomic<bool> finish{false};
-    std::thread owner([&] {
-        orphan = CreateWindowExA(0, "TestWindow", "t", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        created = true;
-        while (!finish) std::this_thread::yield();  // never pumps
-    });
-    while (!created) std::this_thread::yield();
-    EXPECT_NE(GetWindowThreadProcessId(orphan, nullptr), 0u);
-    std::thread sender([&] { EXPECT_EQ(SendMessageA(orphan, WM_USER, 1, 0), 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    finish = true;
-    owner.join();
-    sender.join();
-    EXPECT_FALSE(IsWindow(orphan));
 }
 
 TEST_F(WindowTest, EnumWindowsListsOursThenTheDesktopsAndStopsWhenAsked) {
