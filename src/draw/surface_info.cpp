@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw/image_writer.h"
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
 
@@ -28,6 +29,14 @@ std::int32_t CSurfaceInfo::Unlock() {
     if (!Locked) throw KTL::CRuntimeException(sjis::kSurfaceDoubleUnlock);
     Locked = false;
     return Locker->Unlock();
+}
+
+std::int32_t CSurfaceInfo::SaveBitmap(const std::string& fileName, const RECT* rect) {
+    return SaveSurfaceBitmap(*this, fileName, rect);
+}
+
+std::int32_t CSurfaceInfo::SaveTbg(const std::string& fileName, const RECT* rect, bool compress) {
+    return SaveSurfaceTbg(*this, fileName, rect, compress);
 }
 
 void CSurfaceInfo::SetSurface(void* pixels, std::int32_t pitch, std::int32_t width, std::int32_t height,

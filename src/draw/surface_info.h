@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "blit/core/blit_records.h"
 #include "draw/surface_type.h"
@@ -51,6 +52,11 @@ public:
     std::int32_t Lock() override;
     // -1 without pixels; Unlock while not locked throws KTL::CRuntimeException.
     std::int32_t Unlock() override;
+
+    // The rectangle (null: all of it) written as a 24-bit BMP or a tbg file;
+    // -1 when it is empty after clamping, else the file write's result.
+    virtual std::int32_t SaveBitmap(const std::string& fileName, const RECT* rect);
+    virtual std::int32_t SaveTbg(const std::string& fileName, const RECT* rect, bool compress);
 
     // The owner attaches its pixels (row 0 first, pitch positive) and
     // releases them; the descriptor is Valid in between.

@@ -139,6 +139,13 @@ TEST(SurfaceInfo, ClampRectCutsToTheSurfaceAndMayComeOutEmpty) {
     }
 }
 
+TEST(SurfaceInfo, ImageWritersRefuseAnEmptyRectangleBeforeTouchingAFile) {
+    TestSurface s(4, 4, T::RGB565);
+    const RECT outside{10, 10, 20, 20};
+    EXPECT_EQ(s.info().SaveBitmap("never-written.bmp", &outside), -1);
+    EXPECT_EQ(s.info().SaveTbg("never-written.tbg", &outside, true), -1);
+}
+
 TEST(SurfaceInfo, ReleasingPixelsMakesItInvalidAgain) {
     TestSurface s(2, 2, T::XRGB8888);
     s.info().ReleaseSurface();
