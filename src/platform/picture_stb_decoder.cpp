@@ -38,10 +38,13 @@
 namespace platform {
 namespace {
 
-// This release of the decoder trusts the symbol counts of a JPEG Huffman
-// table and overruns its 257-entry size list when they add up to more than
-// 256. Every table is checked here first; a file with a bad one is refused.
+// This release of the decoder trusts a JPEG's Huffman tables: it overruns
+// its 257-entry size list when a table's symbol counts add up to more than
+// 256, and reads a table that no DHT segment defined from uninitialised
+// memory. Both are checked here first; such a file is refused.
 bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
+    bool defined[2][4] = {};  // [class: 0 DC, 1 AC][table id]
+    bool progressive = false;
     std::size_t pos = 2;
     while (pos + 4 <= size) {
         if (data[pos] != 0xFF) {  // entropy-coded bytes between markers
@@ -61,13 +64,31 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
         const std::size_t length = (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
         if (length < 2) return false;
         const std::size_t end = std::min(pos + 2 + length, size);
+        if (marker == 0xC2) progressive = true;
         if (marker == 0xC4) {
             for (std::size_t p = pos + 4; p < end;) {
                 if (p + 17 > end) return false;
                 std::size_t symbols = 0;
                 for (int i = 1; i <= 16; ++i) symbols += data[p + i];
                 if (symbols > 256) return false;
+                const BYTE kind = data[p] >> 4, id = data[p] & 15;
+                if (kind > 1 || id > 3) return false;
+                defined[kind][id] = true;
                 p += 17 + symbols;
+            }
+        }
+        if (marker == 0xDA) {  // start of scan: every table it uses must exist
+            if (pos + 5 > end) return false;
+            const std::size_t components = data[pos + 4];
+            const std::size_t spectral = pos + 5 + components * 2;
+            if (spectral + 3 > end) return false;
+            const bool dcScan = !progressive || data[spectral] == 0;
+            const bool acScan = !progressive || data[spectral] != 0;
+            for (std::size_t c = 0; c < components; ++c) {
+                const BYTE tables = data[pos + 6 + c * 2];
+                if ((dcScan && ((tables >> 4) > 3 || !defined[0][tables >> 4])) ||
+                    (acScan && ((tables & 15) > 3 || !defined[1][tables & 15])))
+                    return false;
             }
         }
         pos += 2 + length;
