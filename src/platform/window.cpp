@@ -454,7 +454,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
-    auto window = Find(hwnd);
+    std::lock_guard guard(Table().lock);
+    auto window = FindLocked(hwnd);
     DWORD process = 0;
     DWORD thread = 0;
     if (window) {
