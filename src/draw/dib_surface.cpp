@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "draw/image_writer.h"
 #include "file/image_loader.h"
 #include "file/memory_file.h"
 #include "platform/gdi_dc.h"
@@ -36,7 +35,7 @@ std::int32_t CDIBSurface::CopyFromDC(platform::HDC src, const RECT* rect, std::i
 }
 
 std::int32_t CDIBSurface::SaveBitmap(const std::string& fileName, const RECT* rect) {
-    return SaveSurfaceBitmap(*GetSurfaceInfo(), fileName, rect);
+    return GetSurfaceInfo()->SaveBitmap(fileName, rect);
 }
 
 std::int32_t CDIBSurface::CreateSurface(std::int32_t width, std::int32_t height, std::int32_t bpp, bool alpha) {

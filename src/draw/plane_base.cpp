@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "draw/dib_surface.h"
-#include "draw/image_writer.h"
 #include "file/image_loader.h"
 #include "file/memory_file.h"
 
@@ -103,11 +102,11 @@ platform::DWORD CPlaneBase::GetFillColor() { return GetSurfaceInfo()->GetFillCol
 std::int32_t CPlaneBase::Load(const std::string&) { return 0; }
 
 std::int32_t CPlaneBase::SaveBitmap(const std::string& fileName, const RECT* rect) {
-    return SaveSurfaceBitmap(*GetSurfaceInfo(), fileName, rect);
+    return GetSurfaceInfo()->SaveBitmap(fileName, rect);
 }
 
 std::int32_t CPlaneBase::SaveTbg(const std::string& fileName, const RECT* rect, bool compress) {
-    return SaveSurfaceTbg(*GetSurfaceInfo(), fileName, rect, compress);
+    return GetSurfaceInfo()->SaveTbg(fileName, rect, compress);
 }
 
 std::int32_t CPlaneBase::Release() { return 0; }
