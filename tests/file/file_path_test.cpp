@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file_test_support.h"
+#include "foundation/thread/app_hook_lists.h"
 
 using namespace tobikumoGameSDK3rd;
 using platform::BYTE;
@@ -100,6 +101,14 @@ TEST_F(PathHelpers, TheBaseDirectoryComesFromTheCurrentDirectoryOnce) {
 
     SetBaseDirectory("");
     EXPECT_EQ(GetBaseDirectory(), "C:\\elsewhere\\") << "unset: taken on first use";
+}
+
+TEST_F(PathHelpers, TheStartUpHookCapturesTheCurrentDirectory) {
+    CAppHookLists::EnsureInstance();
+    platform::headless::SetCurrentDirectory("/start");
+    SetBaseDirectory("C:\\other\\");
+    CAppHookLists::Instance.load()->RunInitHooks();
+    EXPECT_EQ(GetBaseDirectory(), "C:\\start\\");
 }
 
 TEST_F(PathHelpers, MemoryFileNamesArePointerSized) {
