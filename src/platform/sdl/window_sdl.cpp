@@ -15,6 +15,9 @@
 namespace platform {
 namespace {
 
+// Far below SDL's own limit of 65535 waiting events.
+constexpr int kMaxWaitingEvents = 4096;
+
 class SdlDesktop final : public WindowBackend {
 public:
     SIZE ScreenSize() override {
@@ -85,6 +88,17 @@ public:
             const int total = std::max(count, 0) + std::max(windowCount, 0);
             if (total == 0) break;
             for (int i = 0; i < total; ++i) Translate(events[i]);
+        }
+        // Pointer, text and touch events have no reader here; keyboard and
+        // joystick events are left to the input service. A queue that is
+        // still filling up (nobody reads those either) is emptied, so it
+        // never grows full and swallows a close request.
+        SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+        SDL_FlushEvents(SDL_TEXTEDITING, SDL_TEXTINPUT);
+        SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
+        SDL_FlushEvents(SDL_DROPFILE, SDL_DROPCOMPLETE);
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > kMaxWaitingEvents) {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
     }
 
