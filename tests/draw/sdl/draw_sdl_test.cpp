@@ -15,7 +15,7 @@
 namespace tobikumoGameSDK3rd {
 namespace {
 
-// A picture loaded from a BMP file, text drawn over it, the secondary plane
+// A picture loaded from a BMP file, text with its shadow drawn over it, the secondary plane
 // presented to a real SDL window, and the window's texture read back.
 TEST(DrawOnSdl, LoadedPictureAndTextReachTheWindow) {
     platform::SelectBackend(platform::BackendKind::Sdl);
@@ -55,11 +55,13 @@ TEST(DrawOnSdl, LoadedPictureAndTextReachTheWindow) {
         text.GetFont()->SetFace(2);
         text.GetFont()->SetSize(24);
         text.GetFont()->SetText("Teskar 4 \x83\x65\x83\x58\x83\x67");  // テスト
-        ASSERT_EQ(text.UpdateTextAntialiased(), 0);
+        text.SetFillColor(0);
+        ASSERT_EQ(text.UpdateText(), 0);
+        text.SetColorKey(0);  // the background it was rendered on
         platform::POINT textAt{16, 96};
         BltPlacement placement;
         placement.DstPoint = &textAt;
-        secondary->Blt(BltKind::BlendAlpha, text.GetSurfaceInfo(), &placement, nullptr);
+        ASSERT_EQ(secondary->Blt(BltKind::CopyKeyed, text.GetSurfaceInfo(), &placement, nullptr), BltResult::Ok);
 
         ASSERT_EQ(owner->Present(nullptr, true), platform::DD_OK);
         int w = 0, h = 0;
@@ -86,6 +88,28 @@ TEST(DrawOnSdl, LoadedPictureAndTextReachTheWindow) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(DrawOnSdl, LosingTheRendererLosesTheSurfacesUntilTheScreenRestores) {
+    platform::SelectBackend(platform::BackendKind::Sdl);
+    draw_test::WindowApp app(platform::POINT{40, 40}, 160, 120);
+    CFastDrawOwner owner;
+    ASSERT_EQ(owner->SetDisplay(false, 0, 0, 0), 0);
+    CFastPlane* secondary = owner->GetSecondary();
+    secondary->SetFillColor(0x336699);
+    secondary->Clear(nullptr);
+    ASSERT_EQ(owner->Present(nullptr, true), platform::DD_OK);
+
+    platform::NotifyRenderDeviceReset();
+    EXPECT_NE(owner->GetPrimary()->GetDDSurface()->IsLost(), platform::DD_OK);
+    EXPECT_EQ(owner->Present(nullptr, true), platform::DDERR_SURFACELOST);
+    ASSERT_EQ(owner->RestoreIfLost(), 0);
+    EXPECT_EQ(draw_test::PixelOf(secondary->GetSurfaceInfo(), 5, 5), 0x336699u) << "kept across the restore";
+    ASSERT_EQ(owner->Present(nullptr, true), platform::DD_OK);
+    int w = 0, h = 0;
+    std::vector<platform::DWORD> shown;
+    ASSERT_TRUE(platform::ReadWindowTexture(app.GetHWnd(), &w, &h, &shown));
+    EXPECT_EQ(shown[static_cast<size_t>(h / 2) * w + w / 2], 0x336699u);
 }
 
 }  // namespace
