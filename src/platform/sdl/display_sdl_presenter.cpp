@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 struct WindowOutput {
+    SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     Uint32 format = 0;
@@ -60,6 +61,8 @@ public:
         if (w <= 0 || h <= 0) return;
         Uint32 format = MatchingFormat(desktop.layout);
         WindowOutput& out = outputs_[window];
+        if (out.window != sdlWindow) out = WindowOutput{};  // a new window under an old handle
+        out.window = sdlWindow;
         if (!Prepare(sdlWindow, out, format ? format : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888), w, h)) return;
         int bpp = desktop.layout.BytesPerPixel();
         const BYTE* first = desktop.rowZero + r.top * desktop.stride + static_cast<std::ptrdiff_t>(r.left) * bpp;
@@ -99,7 +102,7 @@ public:
     bool Read(HWND window, int* width, int* height, std::vector<DWORD>* pixels) {
         std::lock_guard guard(lock_);
         auto it = outputs_.find(window);
-        if (it == outputs_.end() || !it->second.renderer) return false;
+        if (it == outputs_.end() || !it->second.renderer || !Alive(window, it->second)) return false;
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(it->second.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
         std::vector<Uint32> argb(static_cast<std::size_t>(w) * h);
@@ -114,6 +117,7 @@ public:
 
 private:
     bool Prepare(SDL_Window* window, WindowOutput& out, Uint32 format, int w, int h) {
+        if (out.renderer && SDL_GetRenderer(window) != out.renderer) out = WindowOutput{window};
         if (!out.renderer) {
             out.renderer = SDL_GetRenderer(window);
             if (!out.renderer) out.renderer = SDL_CreateRenderer(window, -1, 0);
@@ -134,8 +138,15 @@ private:
         return true;
     }
 
+    // A renderer belongs to its window: SDL tears it down with the window,
+    // so only the outputs of windows still alive are destroyed here.
+    static bool Alive(HWND window, const WindowOutput& out) {
+        return out.window && sdl::GetSdlWindow(window) == out.window && SDL_GetRenderer(out.window) == out.renderer;
+    }
+
     void DropLocked() {
         for (auto& [window, out] : outputs_) {
+            if (!Alive(window, out)) continue;
             if (out.texture) SDL_DestroyTexture(out.texture);
             if (out.renderer) SDL_DestroyRenderer(out.renderer);
         }
