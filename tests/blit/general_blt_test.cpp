@@ -257,3 +257,40 @@ TEST(BltDispatch, TablesHoldExactlyTheSupportedPairs) {
 
 }  // namespace
 }  // namespace tobikumoGameSDK3rd::test
+
+namespace tobikumoGameSDK3rd::test {
+namespace {
+
+// Source column shown at each destination column of a one-row stretch.
+TEST(BltStretch, ColumnsShownForEachRatio) {
+    struct Case {
+        int srcWidth, dstWidth;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {2, 4, {0, 0, 1, 1}}, {3, 4, {0, 1, 2, 2}}, {4, 2, {0, 2}},          {5, 3, {0, 2, 3}},
+        {1, 3, {0, 0, 0}},    {3, 1, {0}},          {10, 20, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9}},
+        {3, 5, {0, 1, 1, 2, 2}}, {2, 3, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        TestSurface src(c.srcWidth, 1, T::XRGB8888), dst(c.dstWidth, 1, T::XRGB8888);
+        for (int x = 0; x < c.srcWidth; ++x) {
+            const std::uint32_t v = static_cast<std::uint32_t>(x);
+            std::memcpy(src.pixel(x, 0), &v, 4);
+        }
+        const SIZE size{c.dstWidth, 1};
+        BltPlacement p;
+        p.DstSize = &size;
+        ASSERT_EQ(dst.info().GeneralBlt(BltKind::Copy, &src.info(), &p, nullptr), BltResult::Ok);
+        std::vector<int> shown;
+        for (int x = 0; x < c.dstWidth; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, dst.pixel(x, 0), 4);
+            shown.push_back(static_cast<int>(v));
+        }
+        EXPECT_EQ(shown, c.columns) << c.srcWidth << " onto " << c.dstWidth;
+    }
+}
+
+}  // namespace
+}  // namespace tobikumoGameSDK3rd::test

@@ -110,6 +110,21 @@ TEST_F(SurfaceEffects, NamedCases) {
     }
 }
 
+TEST_F(SurfaceEffects, FadeBeforeTheTablesAreBuiltGivesBlackOnEveryRowLength) {
+    // The tables start all zero; the vector rows must give what the table gives.
+    std::vector<std::uint8_t> saved(&MulTable[0][0], &MulTable[0][0] + sizeof MulTable);
+    std::memset(MulTable, 0, sizeof MulTable);
+    TestSurface s(37, 2, T::XRGB8888);
+    std::mt19937 rng(4);
+    s.FillRandom(rng);
+    const DWORD rate = 200;
+    Effect(s, 1, nullptr, &rate);
+    std::memcpy(MulTable, saved.data(), saved.size());
+    for (int x = 0; x < 37; ++x) {
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(s.pixel(x, 1)[i], 0) << x;
+    }
+}
+
 TEST_F(SurfaceEffects, MosaicBlocksAreCutAtTheRectangleEdges) {
     TestSurface s(3, 3, T::RGB565);
     for (int i = 0; i < 9; ++i) {
