@@ -9,6 +9,7 @@
 #include "platform/file_store.h"
 #include "platform/headless/module_fake_library.h"
 #include "platform/module_api.h"
+#include "platform/module_path.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,8 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     if (ShouldFail("GetProcAddress")) return nullptr;
     if (!procName) return nullptr;
+    // The kernel module is the platform's own; its entry points are ours.
+    if (void* kernelExport = FindKernelExport(module, procName)) return reinterpret_cast<FARPROC>(kernelExport);
     ModuleTable& table = Modules();
     std::lock_guard guard(table.lock);
     ModuleRecord* record = Find(module);
