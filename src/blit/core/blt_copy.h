@@ -10,6 +10,20 @@
 // (kind 1), and their dispatch-table entries.
 namespace tobikumoGameSDK3rd {
 
+// Short names that keep the pair lists of the dispatch tables readable.
+namespace pixel_short_names {
+using P565 = PixelRGB565;
+using P555 = PixelRGB555;
+using P888 = PixelRGB888;
+using B888 = PixelBGR888;
+using X888 = PixelXRGB8888;
+using XB88 = PixelXBGR8888;
+using A565 = PixelARGB4565;
+using A555 = PixelARGB4555;
+using A888 = PixelARGB8888;
+using AB88 = PixelABGR8888;
+}  // namespace pixel_short_names
+
 template <class Src, class Dst>
 std::int32_t BltCopy(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacement* placement) {
     return WalkBlt(src, dst, placement, typename CopyOpFor<Src, Dst>::Type{});

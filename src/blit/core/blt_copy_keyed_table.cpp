@@ -3,18 +3,7 @@
 
 namespace tobikumoGameSDK3rd {
 
-namespace {
-using P565 = PixelRGB565;
-using P555 = PixelRGB555;
-using P888 = PixelRGB888;
-using B888 = PixelBGR888;
-using X888 = PixelXRGB8888;
-using XB88 = PixelXBGR8888;
-using A565 = PixelARGB4565;
-using A555 = PixelARGB4555;
-using A888 = PixelARGB8888;
-using AB88 = PixelABGR8888;
-}  // namespace
+using namespace pixel_short_names;
 
 // Each format onto itself, onto its alpha variants, and each alpha format
 // onto its formats without alpha; no pair crosses between the 16-bit and the
