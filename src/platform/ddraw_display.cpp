@@ -134,6 +134,11 @@ public:
         s.surfaces.insert(this);
     }
     ~Surface() override {
+        if (primary_) {
+            if (DisplayPresenter* p = ActiveDisplayPresenter()) {
+                if (HWND window = Window()) p->Forget(window);
+            }
+        }
         if (clipper_) clipper_->Release();
         if (dc_) DeleteDC(dc_);
         DisplayState& s = State();

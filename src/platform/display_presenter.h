@@ -15,6 +15,8 @@ public:
     virtual bool QueryDesktop(int* width, int* height, PixelLayout* layout) = 0;
     // The desktop has changed inside `client`, the window's client rectangle.
     virtual void Presented(HWND window, const PixelTarget& desktop, const RECT& client) = 0;
+    // Nothing more will be shown in the window: what was made for it goes.
+    virtual void Forget(HWND window) = 0;
 };
 
 // The presenter of the backend chosen at start-up, or null.

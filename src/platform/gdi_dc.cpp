@@ -132,6 +132,10 @@ BOOL DeleteDC(HDC dc) {
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
     if (bits) *bits = nullptr;
     if (ShouldFail("CreateDIBSection") || !info || usage != DIB_RGB_COLORS || section) return nullptr;
+    // A DIB section holds plain rows: a compressed header is refused before
+    // anything past it is read.
+    const DWORD compression = info->bmiHeader.biCompression;
+    if (compression != BI_RGB && compression != BI_BITFIELDS) return nullptr;
     std::size_t infoBytes = AnnouncedInfoBytes(info->bmiHeader);
     DibDescription dib;
     if (!ParseDibInfo(info, infoBytes, &dib) || dib.compression == BI_RLE4 || dib.compression == BI_RLE8)

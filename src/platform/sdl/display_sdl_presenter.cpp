@@ -99,6 +99,19 @@ public:
         DropLocked();
     }
 
+    // SDL leaves a renderer's memory to its owner even when the window goes
+    // first, so the renderer is destroyed while its window still exists.
+    void Forget(HWND window) override {
+        std::lock_guard guard(lock_);
+        auto it = outputs_.find(window);
+        if (it == outputs_.end()) return;
+        if (Alive(window, it->second)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
+        }
+        outputs_.erase(it);
+    }
+
     bool Read(HWND window, int* width, int* height, std::vector<DWORD>* pixels) {
         std::lock_guard guard(lock_);
         auto it = outputs_.find(window);
@@ -119,9 +132,14 @@ private:
     bool Prepare(SDL_Window* window, WindowOutput& out, Uint32 format, int w, int h) {
         if (out.renderer && SDL_GetRenderer(window) != out.renderer) out = WindowOutput{window};
         if (!out.renderer) {
+            // One streaming upload and one copy per frame: the software
+            // renderer does that without a GPU context.
+            // The window's own surface is the software renderer's target, not
+            // another (GPU) renderer behind it.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             out.renderer = SDL_GetRenderer(window);
-            if (!out.renderer) out.renderer = SDL_CreateRenderer(window, -1, 0);
             if (!out.renderer) out.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (!out.renderer) out.renderer = SDL_CreateRenderer(window, -1, 0);
             if (!out.renderer) return false;
         }
         if (out.texture && (out.format != format || out.width != w || out.height != h)) {
