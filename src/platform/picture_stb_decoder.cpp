@@ -23,11 +23,12 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wshadow"
-// Corrupt JPEG streams drive the decoder's bit buffer into shifts by 32 of
-// unsigned values: harmless garbage bits, which the stream check then
-// rejects, but undefined to the sanitizer. Only shift checks are left out.
+// Corrupt JPEG streams drive the decoder's bit buffer into shifts by 32 and
+// its coefficient products past the int range: garbage pixel values, never
+// a memory access, but undefined to the sanitizer. Only these two arithmetic
+// checks are left out; memory checks stay on.
 #ifdef __clang__
-#pragma clang attribute push(__attribute__((no_sanitize("shift"))), apply_to = function)
+#pragma clang attribute push(__attribute__((no_sanitize("shift", "signed-integer-overflow"))), apply_to = function)
 #endif
 #include <stb/stb_image.h>
 #ifdef __clang__
