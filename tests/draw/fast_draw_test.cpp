@@ -135,6 +135,32 @@ TEST_F(ScreenTest, PresentCopiesTheSecondaryToTheClientOrigin) {
     EXPECT_EQ(platform::ReadDesktopColor(299, 200), 0u) << "outside the window";
 }
 
+TEST_F(ScreenTest, PresentReachesTheDesktopInEveryFormat) {
+    struct Desktop {
+        const char* name;
+        platform::PixelLayout layout;
+        platform::DWORD red;  // 0xFF0000 as the format stores it
+    };
+    const Desktop desktops[] = {
+        {"PAL8", platform::kLayoutPal8, 0xFF0000},       {"RGB565", platform::kLayoutRgb565, 0xF80000},
+        {"RGB555", platform::kLayoutRgb555, 0xF80000},   {"RGB888", platform::kLayoutRgb24, 0xFF0000},
+        {"BGR888", platform::kLayoutBgr24, 0xFF0000},    {"XRGB8888", platform::kLayoutXrgb32, 0xFF0000},
+        {"XBGR8888", platform::kLayoutXbgr32, 0xFF0000},
+    };
+    for (const Desktop& d : desktops) {
+        SCOPED_TRACE(d.name);
+        platform::SetDesktop(1024, 768, d.layout);
+        CFastDraw* screen = OpenScreen();
+        screen->GetSecondary()->SetFillColor(0xFF0000);
+        screen->GetSecondary()->Clear(nullptr);
+        ASSERT_EQ(screen->Present(nullptr, true), platform::DD_OK);
+        EXPECT_EQ(platform::ReadDesktopColor(300, 200), d.red);
+        EXPECT_EQ(platform::ReadDesktopColor(939, 679), d.red);
+        EXPECT_EQ(platform::ReadDesktopColor(940, 680), 0u);
+        owner_.reset();
+    }
+}
+
 TEST_F(ScreenTest, PresentSkipsWhileMinimizedAndOnceAfterActivation) {
     CFastDraw* screen = OpenScreen();
     platform::ResetPresentCount();
