@@ -3,81 +3,18 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <vector>
 
 #include "platform/ddraw_types.h"
 #include "platform/display_desktop.h"
 #include "platform/display_presenter.h"
+#include "platform/display_state.h"
 #include "platform/fault_injection.h"
 #include "platform/gdi_dc.h"
-#include "platform/window.h"
 
 namespace platform {
 namespace {
 
-class Surface;
-
-// Pixel memory that stays where it is for the life of every surface that
-// uses it: a mode change gives the desktop a new block, and the old one
-// lives on under the lost primary surfaces that still point into it.
-using PixelBlock = std::shared_ptr<std::vector<BYTE>>;
-
-struct Mode {
-    int width = 1024;
-    int height = 768;
-    PixelLayout layout = kLayoutXrgb32;
-    bool operator==(const Mode&) const = default;
-};
-
-struct DisplayState {
-    std::recursive_mutex lock;
-    bool initialised = false;
-    Mode desktop;       // the mode set by the user (SetDesktop)
-    Mode current;       // the mode in force
-    PixelBlock memory;  // the current mode's desktop pixels
-    POINT clientOrigin{0, 0};
-    SIZE clientSize{640, 480};
-    std::set<Surface*> surfaces;
-    IDirectDraw* exclusiveOwner = nullptr;
-    int presents = 0;
-};
-
-DisplayState& State() {
-    static DisplayState* state = new DisplayState;
-    return *state;
-}
-
-LONG Pitch(int width, const PixelLayout& layout) {
-    return static_cast<LONG>((static_cast<long long>(width) * layout.BytesPerPixel() + 3) & ~3LL);
-}
-
-PixelBlock NewBlock(const Mode& m) {
-    return std::make_shared<std::vector<BYTE>>(static_cast<std::size_t>(Pitch(m.width, m.layout)) * m.height);
-}
-
-void LoseAll(DisplayState& s);
-
-// Called with the lock held: gives the current mode fresh memory and tells GDI.
-void EnterMode(DisplayState& s, const Mode& m) {
-    bool changed = !(s.current == m) || !s.memory;
-    s.current = m;
-    if (changed) {
-        s.memory = NewBlock(m);
-        LoseAll(s);
-    }
-    SetScreenFormat(m.width, m.height, m.layout);
-}
-
-void EnsureInitialised(DisplayState& s) {
-    if (s.initialised) return;
-    s.initialised = true;
-    if (DisplayPresenter* p = ActiveDisplayPresenter()) {
-        Mode m;
-        if (p->QueryDesktop(&m.width, &m.height, &m.layout)) s.desktop = m;
-    }
-    EnterMode(s, s.desktop);
-}
+using namespace display_detail;
 
 RECT Intersect(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -123,7 +60,7 @@ private:
     HWND window_ = nullptr;
 };
 
-class Surface final : public IDirectDrawSurface {
+class Surface final : public IDirectDrawSurface, public LosableSurface {
 public:
     Surface(bool primary, PixelBlock block, int width, int height, LONG pitch, const PixelLayout& layout,
             HWND window)
@@ -260,7 +197,7 @@ public:
         return DD_OK;
     }
 
-    void MarkLost() { lost_ = true; }
+    void MarkLost() override { lost_ = true; }
     bool primary() const { return primary_; }
 
 private:
@@ -345,11 +282,6 @@ private:
     HDC dc_ = nullptr;
     Clipper* clipper_ = nullptr;
 };
-
-void LoseAll(DisplayState& s) {
-    for (Surface* surface : s.surfaces) surface->MarkLost();
-}
-
 class DirectDraw final : public IDirectDraw {
 public:
     ~DirectDraw() override {
@@ -473,7 +405,6 @@ private:
     HWND window_ = nullptr;
     DWORD level_ = 0;
 };
-
 }  // namespace
 
 HRESULT CreateDirectDrawInstance(IDirectDraw** directDraw) {
@@ -483,97 +414,4 @@ HRESULT CreateDirectDrawInstance(IDirectDraw** directDraw) {
     *directDraw = new DirectDraw;
     return S_OK;
 }
-
-void SetDesktop(int width, int height, const PixelLayout& layout) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    s.initialised = true;
-    s.desktop = Mode{std::max(width, 1), std::max(height, 1), layout};
-    s.memory.reset();
-    EnterMode(s, s.desktop);
-}
-
-void GetDesktop(int* width, int* height, PixelLayout* layout) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    EnsureInitialised(s);
-    if (width) *width = s.current.width;
-    if (height) *height = s.current.height;
-    if (layout) *layout = s.current.layout;
-}
-
-void SetClientOrigin(POINT origin) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    s.clientOrigin = origin;
-}
-
-POINT GetClientOrigin() {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    return s.clientOrigin;
-}
-
-void SetClientSize(SIZE size) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    s.clientSize = size;
-}
-
-RECT ClientRectOnDesktop(HWND window) {
-    RECT client;
-    POINT origin{0, 0};
-    if (window && GetClientRect(window, &client) && ClientToScreen(window, &origin))
-        return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    return RECT{s.clientOrigin.x, s.clientOrigin.y, s.clientOrigin.x + s.clientSize.cx,
-                s.clientOrigin.y + s.clientSize.cy};
-}
-
-void LoseSurfaces() {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    LoseAll(s);
-}
-
-DWORD ReadDesktopPixel(int x, int y) {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    EnsureInitialised(s);
-    if (x < 0 || y < 0 || x >= s.current.width || y >= s.current.height) return 0;
-    int bpp = s.current.layout.BytesPerPixel();
-    const BYTE* p = s.memory->data() + static_cast<std::size_t>(y) * Pitch(s.current.width, s.current.layout) +
-                    static_cast<std::size_t>(x) * bpp;
-    DWORD v = 0;
-    for (int i = 0; i < bpp && i < 4; ++i) v |= static_cast<DWORD>(p[i]) << (8 * i);
-    return v;
-}
-
-DWORD ReadDesktopColor(int x, int y) {
-    DWORD v = ReadDesktopPixel(x, y);
-    PixelLayout layout;
-    GetDesktop(nullptr, nullptr, &layout);
-    if (layout.bitCount == 8) {
-        PALETTEENTRY pal[256];
-        GetSystemPalette(pal);
-        return (static_cast<DWORD>(pal[v & 0xFF].peRed) << 16) | (pal[v & 0xFF].peGreen << 8) | pal[v & 0xFF].peBlue;
-    }
-    BYTE r, g, b;
-    UnpackColor(layout, v, &r, &g, &b);
-    return (static_cast<DWORD>(r) << 16) | (g << 8) | b;
-}
-
-int PresentCount() {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    return s.presents;
-}
-
-void ResetPresentCount() {
-    DisplayState& s = State();
-    std::lock_guard guard(s.lock);
-    s.presents = 0;
-}
-
 }  // namespace platform
