@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/file_path_mapping.h"
+#include "platform/sdl/display_sdl.h"
 #include "platform/thread.h"
 #include "platform/window_backend.h"
 #include "platform/window_events.h"
@@ -88,6 +89,10 @@ public:
             const int total = std::max(count, 0) + std::max(windowCount, 0);
             if (total == 0) break;
             for (int i = 0; i < total; ++i) Translate(events[i]);
+        }
+        // A lost renderer loses every surface; the screen restores them.
+        if (SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET) > 0) {
+            NotifyRenderDeviceReset();
         }
         // Pointer, text and touch events have no reader here; keyboard and
         // joystick events are left to the input service. A queue that is
