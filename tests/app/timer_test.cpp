@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "app/frame_rate_timer.h"
 #include "platform/fault_injection.h"
 #include "platform/headless/virtual_clock.h"
@@ -142,17 +145,22 @@ TEST_F(TimerTest, ZeroFpsOnlyRecordsAndAboveAThousandEveryZeroIntervalSkips) {
 }
 
 TEST_F(TimerTest, StatisticsReadOnlyWrittenEntries) {
-    CFrameRateTimer timer;
+    // Built over stale bytes, as in reused storage: nothing of them may show.
+    alignas(CFrameRateTimer) unsigned char storage[sizeof(CFrameRateTimer)];
+    std::memset(storage, 0xA5, sizeof storage);
+    CFrameRateTimer& timer = *new (storage) CFrameRateTimer;
     timer.SetFps(30);
     for (int i = 0; i < 15; ++i) {
         RunFrame(clock_, timer, 3);
         EXPECT_EQ(timer.GetRealFps(), 0u);
+        EXPECT_EQ(timer.GetFreeTimePercent(), 0);
     }
     RunFrame(clock_, timer, 3);
     EXPECT_EQ(timer.GetRealFps(), 30u);
     // Entry 0 of the work ring is first written at the 32nd frame; it reads 0
     // until then, so the share is computed from the 15 frames really measured.
     EXPECT_EQ(timer.GetFreeTimePercent(), static_cast<int>(100 - (30 * 15 * 3) / 160));
+    timer.~CFrameRateTimer();
 }
 
 TEST_F(TimerTest, SkipsPerSecondChangesOnlyAtWholeSeconds) {

@@ -95,8 +95,9 @@ public:
     TestApp(EventLog* log, DestroyWatcher* watcher) : log_(log), watcher_(watcher) {}
     ~TestApp() noexcept(false) override { log_->Add("deleted"); }
 
-    int OnPreCreate() override { return failPreCreate ? 1 : 0; }
+    int OnPreCreate() override { return failAt == Stage::PreCreate ? 1 : 0; }
     int GetWindowOptions(CWindowSettings& settings) override {
+        if (failAt == Stage::WindowOptions) return 1;
         CThreadedApp::GetWindowOptions(settings);
         settings.Caption = "Test";
         settings.ClassName = "TESTAPP";
@@ -107,7 +108,7 @@ public:
     }
     int OnCreate() override {
         log_->Add("OnCreate");
-        return 0;
+        return failAt == Stage::OnCreate ? 1 : 0;
     }
     int MainThread() override {
         if (watcher_ != nullptr) CAppManager::Instance.load()->AddHookToMyWindow(watcher_);
@@ -125,7 +126,8 @@ public:
 
     std::atomic<int> frames{0};
     bool refuseClose = true;
-    bool failPreCreate = false;
+    // Where the start of the thread is refused.
+    enum class Stage { None, PreCreate, WindowOptions, OnCreate } failAt = Stage::None;
 
 private:
     EventLog* log_;
@@ -175,19 +177,38 @@ TEST_F(ThreadedAppTest, RunsPacedUntilForcedClosedThenShutsDownInOrder) {
 }
 
 TEST_F(ThreadedAppTest, AnEarlyEndLeavesNoTraceAndRunDoesNotWaitForIt) {
-    EventLog log;
-    ClearRecordedCalls();
-    auto app = std::make_unique<TestApp>(&log, nullptr);
-    app->failPreCreate = true;
-    EXPECT_EQ(app->Run(), 0);  // returns although the main body never ran
-    app->StopAndWait();
-    EXPECT_EQ(app->GetHWnd(), nullptr);
-    CAppManager::EnsureInstance();
-    EXPECT_TRUE(CAppManager::Instance.load()->Entries.empty());
-    const auto calls = RecordedCalls();
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "PostMessageA"), calls.end());  // no WM_DESTROY
-    EXPECT_FALSE(log.Has("OnCreate"));
-    app.reset();
+    struct Case {
+        const char* name;
+        TestApp::Stage failAt;
+        bool failWindow;
+        bool windowMade;
+    };
+    const Case cases[] = {
+        {"OnPreCreate", TestApp::Stage::PreCreate, false, false},
+        {"GetWindowOptions", TestApp::Stage::WindowOptions, false, false},
+        {"window creation", TestApp::Stage::None, true, false},
+        {"OnCreate", TestApp::Stage::OnCreate, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog log;
+        ClearRecordedCalls();
+        if (c.failWindow) InjectFault("CreateWindowExA");
+        auto app = std::make_unique<TestApp>(&log, nullptr);
+        app->failAt = c.failAt;
+        EXPECT_EQ(app->Run(), 0);  // returns although the main body never ran
+        app->StopAndWait();
+        EXPECT_EQ(app->GetHWnd() != nullptr, c.windowMade);
+        CAppManager::EnsureInstance();
+        EXPECT_TRUE(CAppManager::Instance.load()->Entries.empty());
+        const auto calls = RecordedCalls();
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "PostMessageA"), calls.end());  // no WM_DESTROY
+        EXPECT_EQ(log.Has("OnCreate"), c.windowMade);
+        EXPECT_FALSE(log.Has("registered"));
+        EXPECT_TRUE(app->Window.GetHookList()->Hooks.size() <= 1u);  // at most the window's own hook
+        app.reset();
+        ClearFaults();
+    }
 }
 
 TEST_F(ThreadedAppTest, TheDefaultApplicationKeepsItsWindowUntilClosed) {
