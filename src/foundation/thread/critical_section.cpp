@@ -14,10 +14,10 @@ CCriticalSection::~CCriticalSection() noexcept(false) {
     if (entered) throw KTL::CRuntimeException(sjis::kDestroyedWhileEntered);
 }
 
-void CCriticalSection::Enter() {
+int CCriticalSection::Enter() {
     platform::EnterCriticalSection(&section_);
     owner_.store(platform::GetCurrentThreadId());
-    ++enterCount_;
+    return ++enterCount_;
 }
 
 void CCriticalSection::Leave() {

@@ -12,7 +12,8 @@ namespace tobikumoGameSDK3rd {
 
 class CLockBase {
 public:
-    virtual void Enter() = 0;
+    // The new depth of the calling thread's hold.
+    virtual int Enter() = 0;
     virtual void Leave() = 0;
     virtual bool IsLockedByCurrentThread() = 0;
     // A lock destroyed while held reports it by throwing.
@@ -30,7 +31,7 @@ public:
     // is gone.
     ~CCriticalSection() noexcept(false) override;
 
-    void Enter() override;
+    int Enter() override;
     // Throws CRuntimeException when the calling thread does not hold the
     // section; the section is then left untouched.
     void Leave() override;

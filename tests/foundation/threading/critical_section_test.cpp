@@ -27,8 +27,8 @@ std::string leaveMessage(CCriticalSection& section) {
 TEST(CriticalSection, IsRecursiveAndFreedByTheLastLeave) {
     CCriticalSection section;
     EXPECT_EQ(section.GetOwnerThreadId(), CCriticalSection::kNoOwner);
-    section.Enter();
-    section.Enter();
+    EXPECT_EQ(section.Enter(), 1);
+    EXPECT_EQ(section.Enter(), 2) << "Enter answers the new depth";
     section.Leave();
     EXPECT_TRUE(section.IsLockedByCurrentThread());
     EXPECT_EQ(section.GetEnterCount(), 1);
