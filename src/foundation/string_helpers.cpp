@@ -1,7 +1,6 @@
 #include "foundation/string_helpers.h"
 
 #include <cctype>
-#include <limits>
 #include <vector>
 
 namespace tobikumoGameSDK3rd {
@@ -110,14 +109,12 @@ int StringToInt64(const std::string& text, std::int64_t* out) {
     if (negative) {
         pos = 1;
     }
-    // The magnitude accumulates unsigned and stops growing at the largest one
-    // that fits (2^63 for a negative value), so no input overflows.
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+    // Accumulated unsigned: the value is the digits' modulo 2^64, and no
+    // signed overflow can happen on any input.
     std::uint64_t magnitude = 0;
     bool anyDigit = false;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        const auto digit = static_cast<std::uint64_t>(text[pos] - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[pos] - '0');
         anyDigit = true;
         ++pos;
     }
@@ -125,7 +122,7 @@ int StringToInt64(const std::string& text, std::int64_t* out) {
         *out = 0;
         return 1;
     }
-    *out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    *out = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
     return 0;
 }
 

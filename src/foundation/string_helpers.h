@@ -25,8 +25,8 @@ void Int64ToString(std::int64_t value, std::string& out);
 
 // An optional '-' as the very first character, then the run of decimal digits
 // up to the first non-digit. Returns 0 when a digit was read, 1 when none was
-// (out is then 0). Digits beyond the range of a 64-bit value saturate at
-// INT64_MAX or INT64_MIN.
+// (out is then 0). The value is taken modulo 2^64: digits beyond the range of
+// a 64-bit value wrap.
 int StringToInt64(const std::string& text, std::int64_t* out);
 
 // 0x81 to 0x9F and 0xE0 to 0xFC.
