@@ -157,7 +157,6 @@ int ToParentDirectory(std::string& path) {
         return 0;
     }
     if (separators.empty()) {
-        if (start > 0) return 1;  // \\server\share: the share has no parent
         path += '\\';
         return 0;
     }

@@ -49,6 +49,7 @@ TEST_F(PathHelpers, ToParentDirectory) {
         {"\\\\", 1, "\\\\"},
         {"\\\\srv\\share\\", 1, "\\\\srv\\share\\"},
         {"\\\\srv\\share\\x", 0, "\\\\srv\\share\\"},
+        {"\\\\srv\\share", 0, "\\\\srv\\share\\"},  // a name without a separator: one is appended
         {"C:\\g\\img\\", 0, "C:\\g\\"},
         {"C:\\g\\img\\a.bmp", 0, "C:\\g\\img\\"},
         {"C:\\" + kOmote, 0, "C:\\"},
