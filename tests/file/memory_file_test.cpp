@@ -376,6 +376,20 @@ TEST(MemoryFileOnDisk, ThePathExamplesReachRealFiles) {
     EXPECT_EQ(Content(file), "from the archive");
     ASSERT_EQ(file.Write("img/../out.bin", "x", 1), 0);
     EXPECT_TRUE(std::filesystem::exists(root / "out.bin"));
+
+    // The relative names of the path rules, from a base one level down.
+    std::filesystem::create_directories(root / "game" / "a");
+    std::ofstream(root / "x.dat", std::ios::binary) << "up";
+    std::ofstream(root / "game" / "a" / "b", std::ios::binary) << "ab";
+    SetBaseDirectory("C:" + (root / "game").string());
+    struct Case {
+        const char* name;
+        const char* content;
+    } cases[] = {{"../x.dat", "up"}, {"./a/b", "ab"}, {"\\a\\b", "ab"}, {"a\\b", "ab"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(file.Read(c.name), 0) << c.name;
+        EXPECT_EQ(Content(file), c.content) << c.name;
+    }
     file.Close();
     std::filesystem::remove_all(root);
     platform::SelectBackend(platform::BackendKind::Headless);
