@@ -92,9 +92,10 @@ int CPrevInstanceFinder::ActivatePrevious(const std::string& exePath) {
 int CPrevInstanceFinder::LoadToolhelp() {
     HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
     if (kernel != nullptr) {
-        CreateToolhelp32Snapshot = reinterpret_cast<void*>(GetProcAddress(kernel, "CreateToolhelp32Snapshot"));
-        Process32First = reinterpret_cast<void*>(GetProcAddress(kernel, "Process32First"));
-        Process32Next = reinterpret_cast<void*>(GetProcAddress(kernel, "Process32Next"));
+        CreateToolhelp32Snapshot =
+            reinterpret_cast<CreateToolhelp32SnapshotProc>(GetProcAddress(kernel, "CreateToolhelp32Snapshot"));
+        Process32First = reinterpret_cast<Process32Proc>(GetProcAddress(kernel, "Process32First"));
+        Process32Next = reinterpret_cast<Process32Proc>(GetProcAddress(kernel, "Process32Next"));
     }
     return CreateToolhelp32Snapshot != nullptr && Process32First != nullptr && Process32Next != nullptr ? 0 : 1;
 }
@@ -120,14 +121,11 @@ BOOL CPrevInstanceFinder::CheckWindow(HWND hwnd) {
 int CPrevInstanceFinder::GetWindowExeName(HWND hwnd, char* out, int max) {
     DWORD processId = 0;
     GetWindowThreadProcessId(hwnd, &processId);
-    auto snapshotProc = reinterpret_cast<CreateToolhelp32SnapshotProc>(CreateToolhelp32Snapshot);
-    auto firstProc = reinterpret_cast<Process32Proc>(Process32First);
-    auto nextProc = reinterpret_cast<Process32Proc>(Process32Next);
-    HANDLE snapshot = snapshotProc(TH32CS_SNAPPROCESS, 0);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return 1;
     PROCESSENTRY32 entry;
     entry.dwSize = sizeof(entry);
-    for (BOOL more = firstProc(snapshot, &entry); more; more = nextProc(snapshot, &entry)) {
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
             if (max > 0) {
                 std::strncpy(out, entry.szExeFile, static_cast<std::size_t>(max - 1));

@@ -5,6 +5,7 @@
 #include "foundation/ktl/counted_ptr.h"
 #include "foundation/ktl/function_callback.h"
 #include "foundation/thread/singleton_lock.h"
+#include "platform/process_snapshot.h"
 #include "platform/win_types.h"
 
 // The SDK's start-up and shut-down object, and the single-instance check.
@@ -79,9 +80,9 @@ public:
     int GetWindowExeName(platform::HWND hwnd, char* out, int max);
 
     std::string ExeName;
-    void* CreateToolhelp32Snapshot = nullptr;
-    void* Process32First = nullptr;
-    void* Process32Next = nullptr;
+    platform::CreateToolhelp32SnapshotProc CreateToolhelp32Snapshot = nullptr;
+    platform::Process32Proc Process32First = nullptr;
+    platform::Process32Proc Process32Next = nullptr;
 };
 
 // The executable's full path, and the same with every "\" byte made "?".

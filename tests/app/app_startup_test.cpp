@@ -120,9 +120,9 @@ void SetUpOtherCopies() {
 TEST_F(AppStartupTest, CheckWindowActivatesTheFirstWindowWithTheSameFileName) {
     SetUpOtherCopies();
     CPrevInstanceFinder finder;
-    finder.CreateToolhelp32Snapshot = reinterpret_cast<void*>(&platform::CreateToolhelp32Snapshot);
-    finder.Process32First = reinterpret_cast<void*>(&platform::Process32First);
-    finder.Process32Next = reinterpret_cast<void*>(&platform::Process32Next);
+    finder.CreateToolhelp32Snapshot = &platform::CreateToolhelp32Snapshot;
+    finder.Process32First = &platform::Process32First;
+    finder.Process32Next = &platform::Process32Next;
     finder.ExeName = "puzzle.exe";
     EXPECT_EQ(finder.SearchWindows(), 0);
     const auto calls = platform::headless::ForeignWindowCalls();
@@ -147,15 +147,37 @@ TEST_F(AppStartupTest, ASecondCopyActivatesTheFirstAndIsRefused) {
     if (!KernelEntryPointsReachable()) {
         GTEST_SKIP() << "GetProcAddress does not yet serve the kernel module's entry points";
     }
-    SetUpOtherCopies();
-    CNamedMutex running;
-    ASSERT_TRUE(running.IsFirstInstance(""));
-    CNamedMutex second;
-    EXPECT_FALSE(second.IsFirstInstance(""));
-    const auto calls = platform::headless::ForeignWindowCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].id, 12u);
-    EXPECT_EQ(calls[1].call, "SetForegroundWindow");
+    struct Case {
+        const char* name;
+        const char* fault;  // null: nothing fails
+        int count;
+        int after;
+        bool activated;
+    };
+    const Case cases[] = {
+        {"the first copy's window", nullptr, 0, 0, true},
+        {"Process32Next missing", "GetProcAddress", 1, 2, false},
+        {"no snapshot", "CreateToolhelp32Snapshot", -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::headless::ResetDesktop();
+        SetUpOtherCopies();
+        CNamedMutex running;
+        ASSERT_TRUE(running.IsFirstInstance(""));
+        if (c.fault != nullptr) platform::InjectFault(c.fault, c.count, c.after);
+        CNamedMutex second;
+        EXPECT_FALSE(second.IsFirstInstance(""));  // refused whether or not a window was found
+        const auto calls = platform::headless::ForeignWindowCalls();
+        if (c.activated) {
+            ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(calls[1].id, 12u);
+            EXPECT_EQ(calls[1].call, "SetForegroundWindow");
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+        platform::ClearFaults();
+    }
 }
 
 std::vector<std::string>& HookLog() {
