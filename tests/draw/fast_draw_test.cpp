@@ -335,6 +335,80 @@ TEST_F(ScreenTest, ColourKeyFollowsPositionOrColourAcrossReloads) {
     EXPECT_EQ(plane.Load("missing.bmp"), -1);
 }
 
+TEST_F(ScreenTest, LoadedImagesTakeTheDisplaysFormatAndTbgKeepsItsAlpha) {
+    // 2 x 1: opaque-ish red then blue; the 8-bit picture is red, green over blue, white.
+    platform::headless::PutFile("/game/a.tbg", draw_test::MakeTbg(2, 1, {0, 0, 255, 0x80, 255, 0, 0, 255}));
+    platform::headless::PutFile("/game/p.bmp", draw_test::MakeBmp(2, 2, 8, {2, 3, 0, 0, 0, 1, 0, 0}, 0,
+                                                                  {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    struct Desktop {
+        const char* name;
+        platform::PixelLayout layout;
+        SurfaceType picture, alpha;
+        platform::DWORD red, alphaRed, alphaBlue;
+    };
+    const Desktop desktops[] = {
+        {"XRGB8888", platform::kLayoutXrgb32, SurfaceType::XRGB8888, SurfaceType::ARGB8888, 0xFF0000, 0x80FF0000,
+         0xFF0000FF},
+        {"RGB565", platform::kLayoutRgb565, SurfaceType::RGB565, SurfaceType::ARGB4565, 0xF80000, 0x80F80000,
+         0xF00000F8},
+        {"PAL8", platform::kLayoutPal8, SurfaceType::RGB555, SurfaceType::ARGB4555, 0xF80000, 0x80F80000,
+         0xF00000F8},
+    };
+    for (const Desktop& d : desktops) {
+        SCOPED_TRACE(d.name);
+        platform::SetDesktop(1024, 768, d.layout);
+        OpenScreen();
+        CFastPlane tbg, picture;
+        ASSERT_EQ(tbg.Load("a.tbg"), 0);
+        EXPECT_EQ(tbg.GetSurfaceType(), d.alpha);
+        EXPECT_TRUE(tbg.IsAlpha());
+        EXPECT_EQ(PixelOf(tbg.GetSurfaceInfo(), 0, 0), d.alphaRed);
+        EXPECT_EQ(PixelOf(tbg.GetSurfaceInfo(), 1, 0), d.alphaBlue);
+        // An 8-bit picture is not converted by the loader: it is drawn through a DIB and copied in.
+        ASSERT_EQ(picture.Load("p.bmp"), 0);
+        EXPECT_EQ(picture.GetSurfaceType(), d.picture);
+        EXPECT_FALSE(picture.IsAlpha());
+        EXPECT_EQ(PixelOf(picture.GetSurfaceInfo(), 0, 0), d.red);
+        EXPECT_EQ(PixelOf(picture.GetSurfaceInfo(), 1, 1) & 0xF8F8F8, 0xF8F8F8u);
+        owner_.reset();
+    }
+}
+
+TEST_F(ScreenTest, LoadFailuresNameTheirStep) {
+    platform::headless::PutFile("/game/p.bmp", draw_test::MakeBmp(2, 2, 8, {2, 3, 0, 0, 0, 1, 0, 0}, 0,
+                                                                  {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    platform::headless::PutFile("/game/junk.bmp", std::vector<std::uint8_t>(100, 0x5A));
+    {
+        CFastPlane screenless;
+        EXPECT_EQ(screenless.Load("p.bmp"), -3) << "no screen, no format to make the surface in";
+    }
+    OpenScreen();
+    struct Failure {
+        const char* name;
+        const char* file;
+        const char* fault;
+        std::int32_t result;
+    };
+    const Failure failures[] = {
+        {"file not read", "missing.bmp", nullptr, -1},
+        {"no loader takes it", "junk.bmp", nullptr, -2},
+        {"no DIB to draw into", "p.bmp", "CreateDIBSection", -4},
+        {"drawing fails", "p.bmp", "SetDIBitsToDevice", -5},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        CFastPlane plane;
+        plane.SetFillColor(0x123456);
+        if (f.fault) platform::InjectFault(f.fault, -1);
+        EXPECT_EQ(plane.Load(f.file), f.result);
+        platform::ClearFaults();
+        EXPECT_EQ(plane.GetFileName(), f.file) << "kept for a later restore";
+        if (f.result == -5) {
+            EXPECT_EQ(PixelOf(plane.GetSurfaceInfo(), 1, 1), 0x123456u) << "a failed drawing leaves the plane cleared";
+        }
+    }
+}
+
 TEST_F(ScreenTest, PaintingADirectDrawPlaneNeedsBalancedCalls) {
     OpenScreen();
     CFastPlane plane;
