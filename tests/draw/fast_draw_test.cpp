@@ -280,7 +280,24 @@ TEST_F(ScreenTest, DisplayChangeCarriesPlanesIntoTheNewFormat) {
     ASSERT_EQ(screen->SetDisplay(true, 640, 480, 16), 0);
     EXPECT_EQ(empty.GetSurfaceType(), SurfaceType::RGB565);
     EXPECT_EQ(secondary->GetSurfaceType(), SurfaceType::RGB565);
-    EXPECT_EQ(PixelOf(secondary->GetSurfaceInfo(), 5, 5), 0x00FC00u) << "kept contents, converted";
+    EXPECT_EQ(PixelOf(secondary->GetSurfaceInfo(), 5, 5), 0x00FC00u) << "made again, cleared with its fill colour";
+}
+
+TEST_F(ScreenTest, ALostPlaneThatKeepsItsContentsIsMadeAgainWithThem) {
+    CFastDraw* screen = OpenScreen();
+    CFastPlane* secondary = screen->GetSecondary();
+    FillCoordinates(secondary);
+    secondary->SetFillColor(0x0000FF);  // a re-made plane that lost its pixels would show this
+    platform::IDirectDrawSurface* before = secondary->GetDDSurface();
+    const size_t planes = screen->GetPlaneCount();
+    platform::LoseSurfaces();
+    ASSERT_NE(before->IsLost(), platform::DD_OK);
+    EXPECT_EQ(secondary->Restore(), 0);
+    ASSERT_NE(secondary->GetDDSurface(), nullptr);
+    EXPECT_EQ(secondary->GetDDSurface()->IsLost(), platform::DD_OK);
+    EXPECT_EQ(PixelOf(secondary->GetSurfaceInfo(), 37, 21), 0x251500u);
+    EXPECT_EQ(PixelOf(secondary->GetSurfaceInfo(), 200, 100), 0xC86400u);
+    EXPECT_EQ(screen->GetPlaneCount(), planes) << "one entry, and the temporary copy is gone";
 }
 
 // A plane whose restore destroys another plane and makes a new one.
