@@ -134,6 +134,33 @@ private:
     DestroyWatcher* watcher_;
 };
 
+// Another SDK thread, which the main application's end must stop. Left
+// alone it gives up after ten seconds, so a missing stop shows as a wrong
+// order rather than a hang.
+class Worker : public CThreadObject {
+public:
+    explicit Worker(EventLog* log) : log_(log) {}
+    void ThreadProc() override {
+        for (int i = 0; i < 1000 && IsValid(); ++i) Sleep(10);
+        if (IsValid()) {
+            log_->Add("worker gave up");
+            return;
+        }
+        CAppManager* manager = CAppManager::Instance.load();
+        CScopedLock guard(manager->Lock);
+        log_->Add(manager->Entries.empty() ? "worker stopped" : "worker stopped while the application was registered");
+    }
+
+private:
+    EventLog* log_;
+};
+
+EventLog* g_exitHookLog = nullptr;
+
+void LogExitHook() {
+    if (g_exitHookLog != nullptr) g_exitHookLog->Add("exit hook");
+}
+
 class ThreadedAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -146,8 +173,13 @@ protected:
 TEST_F(ThreadedAppTest, RunsPacedUntilForcedClosedThenShutsDownInOrder) {
     EventLog log;
     DestroyWatcher watcher(&log);
+    static const bool hookAdded = (AddExitHook(&LogExitHook), true);
+    ASSERT_TRUE(hookAdded);
+    g_exitHookLog = &log;
+    Worker worker(&log);
     {
         CAppStartup startup(GetExecutableInstance(), nullptr, nullptr, 1);
+        ASSERT_EQ(worker.CreateThread(), 0);
         auto* app = new TestApp(&log, &watcher);
         ASSERT_EQ(CreateOwnedThread(app), 0);
         ASSERT_TRUE(WaitUntil([&] { return app->frames.load() >= 3; }));
@@ -167,8 +199,13 @@ TEST_F(ThreadedAppTest, RunsPacedUntilForcedClosedThenShutsDownInOrder) {
         EXPECT_EQ(app->ForceClose(), 1);
         // The start-up object's end waits for the thread and the deletion.
     }
-    const std::vector<std::string> expected = {"OnCreate",           "registered", "asked to close", "loop ended",
-                                               "OnExit", "hook saw WM_DESTROY", "deleted"};
+    g_exitHookLog = nullptr;
+    // The main application leaves the manager, then stops every other SDK
+    // thread; the registry deletes it once its thread has ended, and only
+    // then do the exit hooks run.
+    const std::vector<std::string> expected = {"OnCreate", "registered",          "asked to close", "loop ended",
+                                               "OnExit",   "hook saw WM_DESTROY", "worker stopped", "deleted",
+                                               "exit hook"};
     EXPECT_EQ(log.Events(), expected);
     const auto calls = RecordedCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "PostQuitMessage"), calls.end());  // the main application
