@@ -62,6 +62,10 @@ TEST(ClipBlt, PlacementsCutToSourceAndClip) {
         {"far right of the destination", 10, 10, 64, 64, POINT{INT_MAX - 5, 0}, {}, {}, {}, 0, 1, {}, {}},
         {"far left, stretched back in", 10, 10, 64, 64, POINT{INT_MIN + 10, 0}, SIZE{INT_MAX, 10}, {}, {}, 0, 0,
          {9, 0, 10, 10}, {0, 0, 9, 10}},
+        // A cut of about three times the int range times a source of nearly
+        // the whole range: the product must not overflow 64 bits either.
+        {"far left, cut by a clip far right", INT_MAX - 1, 1, 64, 64, POINT{INT_MIN, 0}, SIZE{INT_MAX, 1}, {},
+         RECT{INT_MAX, 0, INT_MAX, 64}, 2, 1, {}, {}},
     };
     for (const PlacementCase& c : cases) {
         int ret = -1;

@@ -29,7 +29,10 @@ void StretchAxis(Axis& a, Wide pos, Wide extent, Wide srcExtent, Wide clipLo, Wi
     a.dstLo = pos;
     a.dstHi = pos + extent;
     if (clipLo > pos) {
-        e += (clipLo - pos) * srcExtent;
+        // A cut of the whole extent or more leaves nothing to draw (the
+        // destination test refuses it); capping it keeps the product, a
+        // destination size times a source size, within 64 bits.
+        e += std::min(clipLo - pos, extent) * srcExtent;
         if (e >= 0) {
             const Wide q = e / extent + 1;
             a.srcLo += q;
