@@ -1,6 +1,7 @@
 // The saturating operations against the per-channel rule: every destination
-// value against channel values at and around each limit, the pair operation
-// against the single one, and the operations onto alpha destinations.
+// value against channel values at and around each limit and against every
+// value of each channel, the pair operation against the single one, and the
+// operations onto alpha destinations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +52,24 @@ std::vector<std::uint32_t> LimitWords(const Fields& fields, bool wide = false) {
     return words;
 }
 
+// The limit words, and besides them every value of each channel with the
+// other two both at 0 or both at their maximum: with every destination word
+// that meets each channel's every (destination, source) pair.
+std::vector<std::uint32_t> SweepWords(const Fields& fields) {
+    std::vector<std::uint32_t> words = LimitWords(fields);
+    for (int i = 0; i < 3; ++i) {
+        const int a = (i + 1) % 3, b = (i + 2) % 3;
+        const auto max = [&](int k) { return static_cast<std::uint32_t>((1 << fields[k].bits) - 1); };
+        for (std::uint32_t v = 0; v <= max(i); ++v) {
+            words.push_back(v << fields[i].shift);
+            words.push_back(v << fields[i].shift | max(a) << fields[a].shift | max(b) << fields[b].shift);
+        }
+    }
+    return words;
+}
+
 TEST(SaturatingOps, SixteenBitWordsMatchThePerChannelRule) {
-    const std::vector<std::uint32_t> s565 = LimitWords(k565), s555 = LimitWords(k555);
+    const std::vector<std::uint32_t> s565 = SweepWords(k565), s555 = SweepWords(k555);
     // Mismatches are counted in the loop and reported once: the sweep is
     // tens of millions of cases.
     long mismatches = 0;
@@ -97,7 +114,9 @@ TEST(SaturatingOps, ByteWordsSaturateBytesZeroToTwoAndWrapByteThree) {
 }
 
 TEST(SaturatingOps, PairAddGivesBothSingleResultsWithoutCarryBetweenHalves) {
-    const std::vector<std::uint32_t> limits = LimitWords(k565, true);
+    std::vector<std::uint32_t> limits = LimitWords(k565, true);
+    const std::vector<std::uint32_t> sweep = SweepWords(k565);
+    limits.insert(limits.end(), sweep.begin(), sweep.end());
     std::mt19937 rng(8);
     for (std::uint32_t lo = 0; lo < 65536; ++lo) {
         for (int k = 0; k < 8; ++k) {
