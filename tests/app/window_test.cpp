@@ -245,6 +245,60 @@ TEST_F(CWindowTest, ScreenModeChangesOnlyWhenAskedAndRecentres) {
     EXPECT_EQ(CImeControl::Instance.load()->State, 1);
 }
 
+TEST_F(CWindowTest, SetPosAndSetSizeActOnAWindowedWindowAndReportAFailedMove) {
+    struct Case {
+        const char* name;
+        bool create;
+        bool fullScreen;
+        bool failMove;
+        int result;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"no window yet", false, false, false, 0, false},
+        {"windowed", true, false, false, 0, true},
+        {"windowed, the move fails", true, false, true, 1, false},
+        {"full screen", true, true, false, 0, false},
+    };
+    settings_.ClassName = "SETSIZE";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWindow::FullScreenFlag = c.fullScreen;
+        auto holder = std::make_unique<CWindow>();
+        CWindow& window = *holder;
+        if (c.create) {
+            ASSERT_EQ(window.Create(settings_, nullptr), 0);
+        }
+        HWND hwnd = window.GetHWnd();
+        RECT before{};
+        if (hwnd != nullptr) GetWindowRect(hwnd, &before);
+        if (c.failMove) InjectFault("SetWindowPos", 2);
+        EXPECT_EQ(window.SetSize(320, 240), c.result);
+        EXPECT_EQ(window.SetPos(10, 20), c.result);
+        // The size is kept for the next screen-mode change in every case.
+        EXPECT_EQ(window.GetOption()->Width, 320);
+        EXPECT_EQ(window.GetOption()->Height, 240);
+        if (hwnd != nullptr) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            RECT outer;
+            GetWindowRect(hwnd, &outer);
+            if (c.moved) {
+                EXPECT_EQ(client.right, 320);
+                EXPECT_EQ(client.bottom, 240);
+                EXPECT_EQ(outer.left, 10);
+                EXPECT_EQ(outer.top, 20);
+            } else {
+                EXPECT_EQ(outer.left, before.left);
+                EXPECT_EQ(outer.right, before.right);
+                EXPECT_EQ(outer.bottom, before.bottom);
+            }
+            DestroyWindow(hwnd);
+        }
+        ClearFaults();
+    }
+}
+
 TEST_F(CWindowTest, CursorCallsReachThePlatformOnlyOnChange) {
     ASSERT_EQ(window_.Create(settings_, nullptr), 0);
     const int start = headless::DeviceCursorCount();
