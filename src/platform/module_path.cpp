@@ -42,7 +42,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
     if (module != nullptr && module != GetExecutableInstance()) return 0;
     if (out == nullptr || size == 0) return 0;
     const std::string path = CurrentModulePath();
-    // Cut to the buffer, as the original call does.
+    // Cut to the buffer, as the Win32 call does.
     const DWORD length = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));
     std::memcpy(out, path.data(), length);
     out[length] = '\0';
