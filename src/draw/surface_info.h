@@ -97,7 +97,7 @@ public:
     // Draws `src` onto this surface: see blit/core/general_blt.cpp.
     BltResult GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPlacement* placement,
                          const platform::DWORD* params);
-    // Changes one rectangle of this surface in place: see blit/core/effects.
+    // Changes one rectangle of this surface in place: see blit/core/surface_effects.cpp.
     std::int32_t GeneralEffect(EffectKind kind, const RECT* rect, const void* param);
     // Texture-mapped polygon blit onto this surface.
     BltResult GeneralMorph(BltKind kind, CSurfaceInfo* src, const MorphPolygon* polygon, std::int32_t param);
