@@ -212,6 +212,15 @@ void CFastDraw::RestoreAllPlanes() {
 platform::HRESULT CFastDraw::Present(const RECT* rect, bool runListeners) {
     CWindowBase* window = CAppManager::GetMyWindow();
     if (window && window->IsMinimized()) return 0;
+    // A full-screen window keeps its menu bar usable while the cursor is on it.
+    std::int32_t menuTop = 0;
+    if (FullScreen && Window && platform::GetActiveWindow() == Window) {
+        platform::POINT cursor{};
+        if (platform::GetCursorPos(&cursor) && cursor.y < MenuHeight && platform::GetMenu(Window) != nullptr) {
+            platform::DrawMenuBar(Window);
+            menuTop = MenuHeight;
+        }
+    }
     if (RestorePending) {
         // A thread without an application has nothing that could be invalid.
         CAppBase* app = CAppManager::Instance.load()->GetMyApp();
@@ -245,6 +254,7 @@ platform::HRESULT CFastDraw::Present(const RECT* rect, bool runListeners) {
     if (!source) return 0;
     RECT from = rect ? *rect : RECT{0, 0, Width, Height};
     if (CWindow::FullScreenFlag) {
+        if (menuTop > from.top) from.top = menuTop;
         return primary->BltFast(static_cast<platform::DWORD>(from.left), static_cast<platform::DWORD>(from.top), source,
                                 &from, platform::DDBLTFAST_WAIT);
     }

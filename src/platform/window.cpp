@@ -408,6 +408,17 @@ int GetSystemMetrics(int index) {
     }
 }
 
+BOOL DrawMenuBar(HWND hwnd) {
+    Record("DrawMenuBar");
+    return GetMenu(hwnd) != nullptr ? TRUE : FALSE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    *point = GetWindowBackend().CursorPosition();
+    return TRUE;
+}
+
 int ShowCursor(BOOL show) {
     Record("ShowCursor");
     int count = 0;

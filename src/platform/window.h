@@ -57,6 +57,11 @@ BOOL IsZoomed(HWND hwnd);
 
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
+// Menus are drawn by no device here: FALSE for an unknown window or one
+// without a menu, else TRUE.
+BOOL DrawMenuBar(HWND hwnd);
+
+BOOL GetCursorPos(POINT* point);
 
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

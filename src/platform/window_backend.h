@@ -39,6 +39,8 @@ public:
     virtual void OnWindowChanged(const WindowView& view) = 0;
     virtual void OnWindowDestroyed(HWND hwnd) = 0;
     virtual void OnCursorCount(int count) = 0;
+    // The mouse cursor on the screen, in screen coordinates.
+    virtual POINT CursorPosition() = 0;
 
     // Turns waiting device events into messages of the calling thread's
     // windows (through the functions of window_events.h).

@@ -1,10 +1,13 @@
 #include "draw/fast_draw.h"
 
+#include <algorithm>
+
 #include "app/app_test_support.h"
 #include "draw/plane_factory.h"
 #include "draw_test_support.h"
 #include "foundation/sjis_messages.h"
 #include "platform/gdi_dc.h"
+#include "platform/headless/window_headless.h"
 #include "platform/message_queue.h"
 
 namespace tobikumoGameSDK3rd {
@@ -208,6 +211,46 @@ TEST_F(ScreenTest, FullScreenFailureFallsBackToWindowed) {
     EXPECT_TRUE(screen->IsFullScreen());
     EXPECT_EQ(screen->GetPrimary()->GetSurfaceType(), SurfaceType::RGB565);
     EXPECT_EQ(screen->GetSecondary()->GetSurfaceType(), SurfaceType::RGB565);
+}
+
+TEST_F(ScreenTest, FullScreenKeepsTheMenuBarWhileTheCursorIsOnIt) {
+    CFastDraw* screen = OpenScreen();
+    ASSERT_EQ(screen->SetDisplay(true, 640, 480, 32), 0);
+    ASSERT_TRUE(screen->IsFullScreen());
+    const platform::HWND hwnd = app_->GetHWnd();
+    ASSERT_EQ(platform::GetActiveWindow(), hwnd);
+    const int menuHeight = screen->GetMenuHeight();
+    ASSERT_GT(menuHeight, 0);
+    static char menuObject;
+    const platform::HMENU menu = reinterpret_cast<platform::HMENU>(&menuObject);
+    // The cases that keep the bar come first, while the new mode's desktop is still black.
+    struct Case {
+        bool hasMenu;
+        int cursorY;
+        bool keepsBar;
+    };
+    const Case cases[] = {
+        {true, 0, true},
+        {true, menuHeight - 1, true},
+        {true, menuHeight, false},
+        {false, 0, false},
+    };
+    for (const Case& c : cases) {
+        platform::SetMenu(hwnd, c.hasMenu ? menu : nullptr);
+        platform::headless::SetCursorPosition({100, c.cursorY});
+        FillCoordinates(screen->GetSecondary());
+        platform::ClearRecordedCalls();
+        ASSERT_EQ(screen->Present(nullptr, true), platform::DD_OK);
+        const auto calls = platform::RecordedCalls();
+        const bool drewBar = std::find(calls.begin(), calls.end(), "DrawMenuBar") != calls.end();
+        EXPECT_EQ(drewBar, c.keepsBar) << "menu " << c.hasMenu << " cursor y " << c.cursorY;
+        // (x, y) of the secondary has red x and green y; rows under the bar stay as they were.
+        EXPECT_EQ(platform::ReadDesktopColor(5, menuHeight - 1), c.keepsBar ? 0u : 0x050000u + ((menuHeight - 1) << 8))
+            << "menu " << c.hasMenu << " cursor y " << c.cursorY;
+        EXPECT_EQ(platform::ReadDesktopColor(5, menuHeight), 0x050000u + (menuHeight << 8));
+    }
+    platform::SetMenu(hwnd, nullptr);
+    platform::headless::SetCursorPosition({0, 0});
 }
 
 TEST_F(ScreenTest, SleepsHalfASecondOnlyWhenTheModeSwitched) {

@@ -18,6 +18,10 @@ public:
         std::lock_guard guard(lock_);
         cursorCount_ = count;
     }
+    POINT CursorPosition() override {
+        std::lock_guard guard(lock_);
+        return cursor_;
+    }
     void PumpEvents() override {}
 
     std::vector<ForeignWindow> ListForeignWindows() override {
@@ -39,6 +43,10 @@ public:
         std::lock_guard guard(lock_);
         return calls_;
     }
+    void SetCursor(POINT position) {
+        std::lock_guard guard(lock_);
+        cursor_ = position;
+    }
     int CursorCount() {
         std::lock_guard guard(lock_);
         return cursorCount_;
@@ -48,6 +56,7 @@ public:
         screen_ = SIZE{1024, 768};
         foreign_.clear();
         calls_.clear();
+        cursor_ = POINT{};
     }
 
 private:
@@ -67,6 +76,7 @@ private:
     std::vector<ForeignWindow> foreign_;
     std::vector<headless::ForeignWindowCall> calls_;
     int cursorCount_ = 0;
+    POINT cursor_{};
 };
 
 HeadlessDesktop& desktop() {
@@ -84,6 +94,7 @@ void SetScreenSize(int width, int height) { desktop().SetScreen(width, height); 
 void SetForeignWindows(std::vector<ForeignWindow> windows) { desktop().SetForeign(std::move(windows)); }
 std::vector<ForeignWindowCall> ForeignWindowCalls() { return desktop().Calls(); }
 int DeviceCursorCount() { return desktop().CursorCount(); }
+void SetCursorPosition(POINT position) { desktop().SetCursor(position); }
 void ResetDesktop() { desktop().Reset(); }
 
 }  // namespace headless

@@ -29,7 +29,11 @@ std::vector<ForeignWindowCall> ForeignWindowCalls();
 // The cursor display counter as the device last saw it.
 int DeviceCursorCount();
 
-// Back to the defaults: screen size, no foreign windows, no calls.
+// Where GetCursorPos finds the mouse cursor (screen coordinates).
+void SetCursorPosition(POINT position);
+
+// Back to the defaults: screen size, no foreign windows, no calls, the
+// cursor at the screen's origin.
 void ResetDesktop();
 
 }  // namespace platform::headless

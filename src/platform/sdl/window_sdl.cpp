@@ -74,6 +74,13 @@ public:
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
 
+    POINT CursorPosition() override {
+        int x = 0;
+        int y = 0;
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&x, &y);
+        return POINT{x, y};
+    }
+
     void PumpEvents() override {
         {
             std::lock_guard guard(lock_);
