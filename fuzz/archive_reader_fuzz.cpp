@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "file/file_path.h"
+#include "game_directory.h"
 #include "file/memory_file.h"
-#include "platform/headless/file_memory_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tobikumoGameSDK3rd;
-    static const bool ready = [] {
-        SetBaseDirectory("C:\\game\\");
-        return true;
-    }();
-    (void)ready;
-    platform::headless::PutFile("/game/img.dat", std::vector<std::uint8_t>(data, data + size));
+    PutGameFile("img.dat", data, size);
     for (const char* name : {"img\\a", "img\\A.BMP", "img\\sub\\x.txt"}) {
         CMemoryFile file;
         if (file.Read(name) != 0) continue;

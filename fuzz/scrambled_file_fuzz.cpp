@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "file/file_path.h"
+#include "game_directory.h"
 #include "file/memory_file.h"
-#include "platform/headless/file_memory_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tobikumoGameSDK3rd;
-    static const bool ready = [] {
-        SetBaseDirectory("C:\\game\\");
-        return true;
-    }();
-    (void)ready;
-    platform::headless::PutFile("/game/s.dat", std::vector<std::uint8_t>(data, data + size));
+    PutGameFile("s.dat", data, size);
     CMemoryFile file;
     if (file.Read("s.dat") != 0) __builtin_trap();
     const std::vector<BYTE> content(file.GetMemory(), file.GetMemory() + file.GetSize());

@@ -4,18 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "file/file_path.h"
+#include "game_directory.h"
 #include "foundation/string_map.h"
-#include "platform/headless/file_memory_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tobikumoGameSDK3rd;
-    static const bool ready = [] {
-        SetBaseDirectory("C:\\game\\");
-        return true;
-    }();
-    (void)ready;
-    platform::headless::PutFile("/game/map.txt", std::vector<std::uint8_t>(data, data + size));
+    PutGameFile("map.txt", data, size);
     CStringDictionary map;
     if (map.Load("map.txt") != 0) __builtin_trap();
     if (map.Save("saved.txt") != 0) __builtin_trap();
