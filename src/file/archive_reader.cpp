@@ -7,6 +7,7 @@
 #include "file/file_path.h"
 #include "file/lzss_compressor.h"
 #include "platform/file_api.h"
+#include "platform/kernel_wait.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {
@@ -112,7 +113,7 @@ int FindInArchives(const std::string& fullPath, ArchiveEntryLocation* entry) {
             *entry = found;
             return 0;
         }
-        platform::CloseFileHandle(file);
+        platform::CloseHandle(file);
     }
 }
 
@@ -144,7 +145,7 @@ int ReadArchiveEntry(ArchiveEntryLocation& entry, BYTE* block) {
             ok = decoded == CLZSSCompressor::kDecoded || decoded == CLZSSCompressor::kNothingToDecode;
         }
     }
-    bool closed = platform::CloseFileHandle(file) != platform::FALSE;
+    bool closed = platform::CloseHandle(file) != platform::FALSE;
     if (!ok) return 4;
     return closed ? 0 : 5;
 }

@@ -7,6 +7,7 @@
 #include "file/file_path.h"
 #include "file/scramble.h"
 #include "platform/file_api.h"
+#include "platform/kernel_wait.h"
 
 namespace tobikumoGameSDK3rd {
 
@@ -110,7 +111,7 @@ int CMemoryFile::ReadWhole(const std::string& name) {
     } else {
         DWORD size = platform::GetFileSize(file, nullptr);
         if (size == platform::INVALID_FILE_SIZE) {
-            platform::CloseFileHandle(file);
+            platform::CloseHandle(file);
             ForgetImage();
             return 2;
         }
@@ -119,18 +120,18 @@ int CMemoryFile::ReadWhole(const std::string& name) {
 
     // The block holds one byte more than the file, for the NUL.
     if (size_ == 0xFFFFFFFFu) {
-        platform::CloseFileHandle(file);
+        platform::CloseHandle(file);
         ForgetImage();
         return 3;
     }
     if (fromArchive_ && !EntryFitsArchive(entry)) {
-        platform::CloseFileHandle(file);
+        platform::CloseHandle(file);
         Close();
         return 4;
     }
     BYTE* block = static_cast<BYTE*>(std::malloc(static_cast<std::size_t>(size_) + 1));
     if (!block) {
-        platform::CloseFileHandle(file);
+        platform::CloseHandle(file);
         ForgetImage();
         return 3;
     }
@@ -148,10 +149,10 @@ int CMemoryFile::ReadWhole(const std::string& name) {
         // A short read would leave bytes of the image undefined.
         if (!platform::ReadFile(file, block, size_, &got, nullptr) || got != size_) {
             Close();
-            platform::CloseFileHandle(file);
+            platform::CloseHandle(file);
             return 4;
         }
-        if (!platform::CloseFileHandle(file)) {
+        if (!platform::CloseHandle(file)) {
             Close();
             return 5;
         }
@@ -174,10 +175,10 @@ int CMemoryFile::Write(const std::string& name, const void* data, DWORD size) {
     if (file == platform::INVALID_HANDLE_VALUE) return 1;
     DWORD written = 0;
     if (!platform::WriteFile(file, data, size, &written, nullptr) || written != size) {
-        platform::CloseFileHandle(file);
+        platform::CloseHandle(file);
         return 2;
     }
-    return platform::CloseFileHandle(file) ? 0 : 3;
+    return platform::CloseHandle(file) ? 0 : 3;
 }
 
 std::string CMemoryFile::GetPureFileName() { return ExtractPureFileName(fileName_); }

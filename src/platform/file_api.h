@@ -51,9 +51,8 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 // Closes a handle made by CreateFileA. The handle is gone afterwards even when
 // the close reports a failure (a write that could not be completed).
 // Fault name: "CloseHandle".
+// CloseHandle closes file handles too; these two are its file side.
 BOOL CloseFileHandle(HANDLE file);
-// True for a live handle made by CreateFileA, so a general CloseHandle can
-// route file handles here.
 bool IsFileHandle(HANDLE handle);
 BOOL DeleteFileA(LPCSTR fileName);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fault_injection.h"
+#include "platform/file_api.h"
 #include "platform/kernel_objects.h"
 
 namespace platform {
@@ -94,6 +95,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 }
 
 BOOL CloseHandle(HANDLE handle) {
+    if (IsFileHandle(handle)) return CloseFileHandle(handle);
     std::shared_ptr<kernel::KernelObject> object;
     bool join = false;
     {
