@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/string_helpers.h"
 #include "platform/font_face.h"
 #include "platform/gdi_dc.h"
 
@@ -20,13 +21,11 @@ const char* const kFaces[] = {
     "\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9",                  // ＭＳ Ｐ明朝
 };
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Cuts text to at most `limit` bytes without splitting a double-byte character.
 std::string CutText(const std::string& text, std::size_t limit) {
     std::size_t end = 0;
     while (end < text.size()) {
-        std::size_t next = end + (IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+        std::size_t next = end + (IsShiftJisLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
         if (next > limit || next > text.size()) break;
         end = next;
     }

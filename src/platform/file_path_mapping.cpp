@@ -1,35 +1,9 @@
 #include "platform/file_path_mapping.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <vector>
 
 namespace platform {
 namespace {
-
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view text) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out;
-    std::vector<char> chunk(256);
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    bool ok = true;
-    while (inLeft > 0) {
-        char* dst = chunk.data();
-        size_t dstLeft = chunk.size();
-        size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-        out.append(chunk.data(), chunk.size() - dstLeft);
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            ok = false;  // EILSEQ or a lead byte without its trail byte
-            break;
-        }
-    }
-    iconv_close(cd);
-    if (!ok) return std::nullopt;
-    return out;
-}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -44,9 +18,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-std::optional<std::string> ShiftJisToUtf8(std::string_view text) { return Convert("UTF-8", "CP932", text); }
-std::optional<std::string> Utf8ToShiftJis(std::string_view text) { return Convert("CP932", "UTF-8", text); }
 
 std::string NormalizeLinuxPath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -95,8 +66,7 @@ std::optional<std::string> LinuxToWindowsPath(std::string_view linuxPath) {
     std::string out = "C:";
     for (size_t i = 0; i < sjis->size(); ++i) {
         unsigned char c = static_cast<unsigned char>((*sjis)[i]);
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (lead && i + 1 < sjis->size()) {
+        if (IsCp932LeadByte(c) && i + 1 < sjis->size()) {
             out += (*sjis)[i];
             out += (*sjis)[++i];  // may be 0x5C: part of the character, not a separator
         } else {

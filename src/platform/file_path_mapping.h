@@ -5,15 +5,12 @@
 #include <string_view>
 
 #include "platform/file_store.h"
+#include "platform/shift_jis_text.h"
 
 // The virtual drive: how the SDK's Windows names (Shift-JIS, "\" or "/",
 // drive C:) meet Linux paths (UTF-8, "/"). The Linux root is C:\; other
 // drives and UNC names name nothing here.
 namespace platform {
-
-// Code page 932 <-> UTF-8; nothing when a byte sequence has no counterpart.
-std::optional<std::string> ShiftJisToUtf8(std::string_view text);
-std::optional<std::string> Utf8ToShiftJis(std::string_view text);
 
 // Makes "." and ".." disappear lexically (".." at the root stays at the
 // root), folds doubled separators and drops a trailing one. `path` must be

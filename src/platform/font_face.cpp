@@ -6,8 +6,6 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <iconv.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <mutex>
 
 #include "platform/fault_injection.h"
+#include "platform/shift_jis_text.h"
 
 namespace platform {
 namespace {
@@ -40,18 +39,7 @@ FontFiles& Files() {
     return *files;
 }
 
-std::string ToUtf8(const std::string& sjis) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return sjis;
-    std::string out(sjis.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(sjis.data());
-    size_t inLeft = sjis.size(), outLeft = out.size();
-    char* o = out.data();
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+std::string ToUtf8(const std::string& sjis) { return ShiftJisToUtf8(sjis).value_or(sjis); }
 
 // The platform's Japanese faces and the installed families standing in for them.
 const char* MappedFamily(const std::string& utf8Face) {

@@ -7,6 +7,7 @@
 #include "platform/fault_injection.h"
 #include "platform/font_face.h"
 #include "platform/gdi_dc.h"
+#include "platform/shift_jis_text.h"
 
 namespace platform {
 namespace {
@@ -16,8 +17,6 @@ struct Character {
     bool doubleByte;
 };
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Splits Shift-JIS bytes into characters; a lead byte at the very end or an
 // undecodable pair becomes "?", as a missing glyph would.
 std::vector<Character> DecodeShiftJis(const char* text, int length) {
@@ -25,11 +24,11 @@ std::vector<Character> DecodeShiftJis(const char* text, int length) {
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     for (int i = 0; i < length;) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        int n = (IsLeadByte(c) && i + 1 < length) ? 2 : 1;
+        int n = (IsCp932LeadByte(c) && i + 1 < length) ? 2 : 1;
         unsigned codepoint = '?';
         if (n == 1 && c < 0x80) {
             codepoint = c;
-        } else if (cd != reinterpret_cast<iconv_t>(-1) && !(n == 1 && IsLeadByte(c))) {
+        } else if (cd != reinterpret_cast<iconv_t>(-1) && !(n == 1 && IsCp932LeadByte(c))) {
             char* in = const_cast<char*>(text + i);
             size_t inLeft = static_cast<size_t>(n);
             unsigned char buf[4] = {};
