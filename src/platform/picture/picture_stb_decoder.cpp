@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // The decoder's own code is kept private to this file and out of the
 // project's warning set.
@@ -97,19 +98,62 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
     return true;
 }
 
+std::uint32_t Le16(const BYTE* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const BYTE* p) { return Le16(p) | (Le16(p + 2) << 16); }
+void Put(std::vector<BYTE>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// An OS/2 BMP keeps a 12-byte core header (16-bit width and height, no
+// compression) and three-byte colour entries. The decoder sizes that colour
+// table wrongly and then draws from entries it never filled, so such a file
+// is rewritten with the 40-byte header and four-byte entries first. False
+// when its header or colour table is cut short.
+bool RewriteCoreBmp(const BYTE* data, std::size_t size, std::vector<BYTE>* out) {
+    constexpr std::size_t kCoreEnd = 14 + 12;
+    if (size < kCoreEnd) return false;
+    const std::uint64_t offset = Le32(data + 10);
+    if (offset < kCoreEnd || offset > size) return false;
+    const std::uint32_t bits = Le16(data + 24);
+    // A full table, so that no pixel can name an entry the decoder left unset;
+    // the entries the file does not hold are black.
+    const std::uint64_t colors = bits >= 1 && bits <= 8 ? 1u << bits : 0;
+    const std::uint64_t stored = std::min<std::uint64_t>((offset - kCoreEnd) / 3, colors);
+    const std::uint32_t newOffset = static_cast<std::uint32_t>(54 + colors * 4);
+    out->clear();
+    out->reserve(newOffset + (size - offset));
+    out->push_back('B');
+    out->push_back('M');
+    Put(*out, static_cast<std::uint32_t>(newOffset + (size - offset)), 4);
+    Put(*out, 0, 4);
+    Put(*out, newOffset, 4);
+    Put(*out, 40, 4);
+    Put(*out, Le16(data + 18), 4);  // width
+    Put(*out, Le16(data + 20), 4);  // height: bottom-up, as OS/2 stores every file
+    Put(*out, Le16(data + 22), 2);  // planes
+    Put(*out, bits, 2);
+    for (int field = 0; field < 6; ++field) Put(*out, field == 4 ? static_cast<std::uint32_t>(colors) : 0, 4);
+    for (std::uint64_t i = 0; i < colors; ++i) {
+        const BYTE* entry = data + kCoreEnd + i * 3;
+        if (i < stored) {
+            out->insert(out->end(), {entry[0], entry[1], entry[2], 0});
+        } else {
+            out->insert(out->end(), 4, 0);
+        }
+    }
+    out->insert(out->end(), data + offset, data + size);
+    return true;
+}
+
 // The decoder reads past the end of a short BMP as zeros; a BMP whose
 // uncompressed rows are not all in the file is refused instead.
 bool BmpRowsPresent(const BYTE* data, std::size_t size) {
-    if (size < 54) return false;
-    auto le32 = [data](std::size_t at) {
-        return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) |
-                                          (static_cast<std::uint32_t>(data[at + 3]) << 24));
-    };
-    const std::uint64_t offset = le32(10);
-    const std::int64_t width = static_cast<std::int32_t>(le32(18));
-    const std::int64_t height = static_cast<std::int32_t>(le32(22));
-    const std::uint32_t bits = data[28] | (data[29] << 8);
-    const std::uint32_t compression = le32(30);
+    if (size < 54 || Le32(data + 14) < 40) return false;
+    const std::uint64_t offset = Le32(data + 10);
+    const std::int64_t width = static_cast<std::int32_t>(Le32(data + 18));
+    const std::int64_t height = static_cast<std::int32_t>(Le32(data + 22));
+    const std::uint32_t bits = Le16(data + 28);
+    const std::uint32_t compression = Le32(data + 30);
     if (compression != 0 && compression != 3) return true;
     if (width <= 0 || height == 0 || bits == 0) return false;
     const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
@@ -130,10 +174,20 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     bool bmp = data[0] == 'B' && data[1] == 'M';
     if (!jpeg && !gif && !bmp) return false;
     if (jpeg && !JpegHuffmanTablesFit(data, size)) return false;
+    std::vector<BYTE> rewritten;
+    if (bmp && size >= 18 && Le32(data + 14) == 12) {
+        if (!RewriteCoreBmp(data, size, &rewritten)) return false;
+        if (rewritten.size() > static_cast<std::size_t>(INT_MAX)) return false;
+        data = rewritten.data();
+        size = rewritten.size();
+    }
     if (bmp && !BmpRowsPresent(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     int len = static_cast<int>(size);
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return false;
+    // A top-down BMP reports its height negative here; the decoder turns its
+    // rows upright.
+    if (bmp && h < 0 && h != INT_MIN) h = -h;
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > g_pixelLimit.load()) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
     if (!pixels) return false;
