@@ -104,21 +104,41 @@ void Put(std::vector<BYTE>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
 
-// An OS/2 BMP keeps a 12-byte core header (16-bit width and height, no
-// compression) and three-byte colour entries. The decoder sizes that colour
-// table wrongly and then draws from entries it never filled, so such a file
-// is rewritten with the 40-byte header and four-byte entries first. False
-// when its header or colour table is cut short.
-bool RewriteCoreBmp(const BYTE* data, std::size_t size, std::vector<BYTE>* out) {
-    constexpr std::size_t kCoreEnd = 14 + 12;
-    if (size < kCoreEnd) return false;
+// The decoder sizes a BMP's colour table from the gap before the pixels
+// (wrongly for an OS/2 file's 12-byte core header and its three-byte
+// entries) and then draws pixels that name entries it never filled from
+// uninitialised memory. Such files are rewritten first: a 40-byte header
+// and a full table of four-byte entries, black where the file holds none.
+// The core header keeps 16-bit width and height, no compression and no
+// top-down rows.
+bool NeedsColourTableRewrite(const BYTE* data, std::size_t size) {
+    if (size < 30) return false;
+    const std::uint32_t headerSize = Le32(data + 14);
+    if (headerSize == 12) return true;
+    if (headerSize < 40 || size < 54 || Le32(data + 30) != 0) return false;
+    const std::uint32_t bits = Le16(data + 28);
+    if (bits < 1 || bits > 8) return false;
     const std::uint64_t offset = Le32(data + 10);
-    if (offset < kCoreEnd || offset > size) return false;
-    const std::uint32_t bits = Le16(data + 24);
-    // A full table, so that no pixel can name an entry the decoder left unset;
-    // the entries the file does not hold are black.
+    return offset < 14 + headerSize || (offset - 14 - headerSize) / 4 < (1u << bits);
+}
+
+// False when the header is cut short, the pixels would start inside it or
+// beyond the file, or a palette image holds no colour at all.
+bool RewriteColourTable(const BYTE* data, std::size_t size, std::vector<BYTE>* out) {
+    const std::uint32_t headerSize = Le32(data + 14);
+    const bool core = headerSize == 12;
+    const std::uint64_t infoEnd = 14 + static_cast<std::uint64_t>(headerSize);
+    if (size < (core ? 26 : 54)) return false;
+    const std::uint64_t offset = Le32(data + 10);
+    if (offset < infoEnd || offset > size) return false;
+    const std::uint32_t width = core ? Le16(data + 18) : Le32(data + 18);
+    const std::uint32_t height = core ? Le16(data + 20) : Le32(data + 22);
+    const std::uint32_t planes = Le16(data + (core ? 22 : 26));
+    const std::uint32_t bits = Le16(data + (core ? 24 : 28));
+    const std::uint64_t entryBytes = core ? 3 : 4;
     const std::uint64_t colors = bits >= 1 && bits <= 8 ? 1u << bits : 0;
-    const std::uint64_t stored = std::min<std::uint64_t>((offset - kCoreEnd) / 3, colors);
+    const std::uint64_t stored = std::min<std::uint64_t>((offset - infoEnd) / entryBytes, colors);
+    if (colors > 0 && stored == 0) return false;  // no colour at all
     const std::uint32_t newOffset = static_cast<std::uint32_t>(54 + colors * 4);
     out->clear();
     out->reserve(newOffset + (size - offset));
@@ -128,13 +148,13 @@ bool RewriteCoreBmp(const BYTE* data, std::size_t size, std::vector<BYTE>* out) 
     Put(*out, 0, 4);
     Put(*out, newOffset, 4);
     Put(*out, 40, 4);
-    Put(*out, Le16(data + 18), 4);  // width
-    Put(*out, Le16(data + 20), 4);  // height: bottom-up, as OS/2 stores every file
-    Put(*out, Le16(data + 22), 2);  // planes
+    Put(*out, width, 4);
+    Put(*out, height, 4);
+    Put(*out, planes, 2);
     Put(*out, bits, 2);
     for (int field = 0; field < 6; ++field) Put(*out, field == 4 ? static_cast<std::uint32_t>(colors) : 0, 4);
     for (std::uint64_t i = 0; i < colors; ++i) {
-        const BYTE* entry = data + kCoreEnd + i * 3;
+        const BYTE* entry = data + infoEnd + i * entryBytes;
         if (i < stored) {
             out->insert(out->end(), {entry[0], entry[1], entry[2], 0});
         } else {
@@ -175,8 +195,8 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     if (!jpeg && !gif && !bmp) return false;
     if (jpeg && !JpegHuffmanTablesFit(data, size)) return false;
     std::vector<BYTE> rewritten;
-    if (bmp && size >= 18 && Le32(data + 14) == 12) {
-        if (!RewriteCoreBmp(data, size, &rewritten)) return false;
+    if (bmp && NeedsColourTableRewrite(data, size)) {
+        if (!RewriteColourTable(data, size, &rewritten)) return false;
         if (rewritten.size() > static_cast<std::size_t>(INT_MAX)) return false;
         data = rewritten.data();
         size = rewritten.size();

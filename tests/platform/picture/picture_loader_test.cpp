@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "picture_test_images.h"
@@ -213,6 +214,38 @@ TEST(PictureLoader, Os2BmpsAreJudgedByTheirOwnHeaderNotTheirPixels) {
         HRESULT hr = S_OK;
         EXPECT_EQ(Load(cut.data(), cut.size(), &hr), nullptr) << "a row cut short";
         EXPECT_TRUE(FAILED(hr));
+    }
+}
+
+// A table shorter than the depth allows: the pixels that name a missing
+// entry are black, whatever memory the decoder had lying about. Decoding a
+// white picture first leaves white where a careless decoder would look.
+TEST(PictureLoader, PixelsBeyondAShortColourTableAreBlack) {
+    const std::vector<COLORREF> four = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    std::vector<BYTE> white = MakeBmpFile(40, 4, 1, 8, std::vector<COLORREF>(4, RGB(255, 255, 255)));
+    white.insert(white.begin() + 58, 255 * 4, 255);  // 256 entries, all white
+    const std::uint32_t whiteOffset = 54 + 256 * 4;
+    std::memcpy(&white[10], &whiteOffset, 4);
+    white[46] = 0;
+    for (int headerSize : {12, 40}) {
+        SCOPED_TRACE(headerSize);
+        IPicture* before = Load(white.data(), white.size());
+        ASSERT_NE(before, nullptr);
+        before->Release();
+        auto file = MakeBmpFile(headerSize, 4, 1, 8, four);
+        // Keep the first two of the four entries.
+        const int entry = headerSize == 12 ? 3 : 4;
+        const auto tableStart = file.begin() + 14 + headerSize;
+        file.erase(tableStart + 2 * entry, tableStart + 4 * entry);
+        file[10] = static_cast<BYTE>(file[10] - 2 * entry);
+        if (headerSize == 40) file[46] = 2;
+        if (IPicture* picture = Load(file.data(), file.size())) {
+            EXPECT_EQ(Drawn(picture, 4, 1),
+                      (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 0), RGB(0, 0, 0)}));
+            picture->Release();
+        } else {
+            ADD_FAILURE() << "refused";
+        }
     }
 }
 
