@@ -65,7 +65,10 @@ std::int32_t CKeyInput::Poll() {
         result = Device->GetDeviceState(kKeyCount, CurrentKeyStates());
     }
     if (result != platform::DI_OK) {
-        // The next poll acquires again.
+        // The next poll acquires again. The device may still count itself
+        // acquired, and acquiring it then answers DI_NOEFFECT, which is no
+        // success: it is given up first, or it would never be read again.
+        Device->Unacquire();
         Acquired = false;
         return Fail(1);
     }
