@@ -8,8 +8,8 @@
 #include "foundation/sjis_messages.h"
 #include "foundation/thread/singleton_lock.h"
 #include "foundation/thread/thread_registry.h"
-#include "input/destroy_counted_ptr_vector.h"
-#include "platform/thread.h"
+#include "foundation/ktl/destroy_counted_ptr_vector.h"
+#include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -4,7 +4,7 @@
 #include "app/com_initialize.h"
 #include "foundation/debug_log.h"
 #include "foundation/sjis_messages.h"
-#include "platform/module_api.h"
+#include "platform/module/module_api.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "input/destroy_counted_ptr_vector.h"
+#include "foundation/ktl/destroy_counted_ptr_vector.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -9,10 +9,10 @@
 #include "app/window.h"
 #include "platform/backend.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/file_memory_system.h"
-#include "platform/headless/module_fake_library.h"
+#include "platform/file/headless/file_memory_system.h"
+#include "platform/module/headless/module_fake_library.h"
 #include "platform/input/headless/input_headless.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // What the input tests share: the headless backend with no keys down, no
 // joystick, no faults, and an application with a visible (so active) window

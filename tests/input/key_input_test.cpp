@@ -8,9 +8,9 @@
 #include "../app/app_test_support.h"
 #include "foundation/sjis_messages.h"
 #include "input_test_support.h"
-#include "platform/com_init.h"
+#include "platform/kernel/com_init.h"
 #include "platform/input/dinput.h"
-#include "platform/window_events.h"
+#include "platform/window/window_events.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/fault_injection.h"
 #include "platform/input/dinput.h"
 #include "platform/input/keyboard_state.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include "app/app_main_loop.h"
 #include "app/threaded_app.h"
 #include "foundation/sjis_messages.h"
-#include "input/destroy_counted_ptr_vector.h"
+#include "foundation/ktl/destroy_counted_ptr_vector.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

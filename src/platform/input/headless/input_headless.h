@@ -6,8 +6,8 @@
 
 // The headless backend's input devices: a scripted keyboard and virtual
 // joysticks. Focus is scripted through the window service
-// (platform/window_events.h: DeviceActivated), which foreground keyboards
-// follow. Failures of the DirectInput and joystick calls are injected
+// (platform/window/window_events.h: DeviceActivated), which foreground
+// keyboards follow. Failures of the DirectInput and joystick calls are injected
 // through platform/fault_injection.h by the names their headers list.
 namespace platform::headless {
 
