@@ -6,7 +6,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 #include "sound/wave_output.h"
 
 namespace tobikumoGameSDK3rd {

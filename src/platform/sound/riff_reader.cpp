@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/fault_injection.h"
-#include "platform/file_api.h"
+#include "platform/file/file_api.h"
 
 namespace platform {
 

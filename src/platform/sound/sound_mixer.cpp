@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/window_table.h"
+#include "platform/window/window_table.h"
 
 namespace platform {
 
