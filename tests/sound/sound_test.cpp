@@ -109,7 +109,8 @@ TEST_F(WaveStreamTest, PositionsAndLengthInMilliseconds) {
     EXPECT_EQ(s.GetLength(), -1);
     EXPECT_EQ(s.GetCurrentPos(), -1);
     EXPECT_EQ(s.SetCurrentPos(0), 1);
-    EXPECT_EQ(s.GetFormat()->nAvgBytesPerSec, 0u);
+    const platform::DWORD rate = s.GetFormat()->nAvgBytesPerSec;  // a packed field: read by value
+    EXPECT_EQ(rate, 0u);
 }
 
 TEST_F(WaveStreamTest, ChunkSizesBeyondTheFileAreReadAsFarAsTheBytesGo) {
