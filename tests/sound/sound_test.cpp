@@ -345,6 +345,63 @@ TEST_F(SoundFactoryTest, TheThreadsStoreFollowsItsNewestFactoryAndForgetsADestro
     EXPECT_EQ(sound.get(), nullptr);
 }
 
+TEST_F(SoundFactoryTest, ADeviceThatFailsGivesNullBuffersAndNamesTheStep) {
+    platform::headless::PutFile("/game/w.wav", Wave(22050, 1, 16, Ramp16(100)));
+    struct Case {
+        const char* fault;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CoCreateInstance(DirectSound)", 1, sjis::kDirectSoundCreateFailed},
+        {"IDirectSound::Initialize", 2, sjis::kDirectSoundInitializeFailed},
+        {"IDirectSound::SetCooperativeLevel", 3, sjis::kDirectSoundCooperativeFailed},
+        {"SoundOutput:open", 2, sjis::kDirectSoundInitializeFailed},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        CSoundFactory factory;
+        CDirectSound::CanUseDirectSound();  // decided before the fault
+        platform::InjectFault(c.fault);
+        auto kept = factory.CreateWaveSound(false);  // keeps the failed device
+        platform::ClearFaults();
+        auto s = factory.CreateSound("w.wav");
+        EXPECT_EQ(s->GetType(), 0) << c.fault;
+        EXPECT_TRUE(Logged(log, c.message)) << c.fault;
+        ASSERT_NE(factory.GetDirectSound(), nullptr);
+        EXPECT_EQ(factory.GetDirectSound()->GetStatus(), c.status) << c.fault;
+        EXPECT_FALSE(factory.GetWaveOutput()->CreateBuffer()->IsAvailable()) << c.fault;
+    }
+}
+
+TEST_F(SoundFactoryTest, BufferOptionsBecomeCapsAndThePrimaryFormatIsSetOnce) {
+    platform::headless::PutFile("/game/w.wav", Wave(22050, 1, 16, Ramp16(100)));
+    CSoundFactory factory;
+    auto plain = factory.CreateSound("w.wav");
+    EXPECT_EQ(platform::headless::SoundBufferStates().back().flags, 0x88u);
+    factory.GetSoundParameter()->SetGlobalFocus(true);
+    factory.GetSoundParameter()->SetPanControl(true);
+    factory.GetSoundParameter()->SetFrequencyControl(true);
+    auto all = factory.CreateSound("w.wav");
+    EXPECT_EQ(platform::headless::SoundBufferStates().back().flags, 0x80E8u);
+
+    CWaveOutputDirectSound* output = factory.GetWaveOutput();
+    EXPECT_EQ(output->SetFormat(3, 1, true), 0);
+    platform::InjectFault("IDirectSound::SetCooperativeLevel", -1);
+    EXPECT_EQ(output->SetFormat(3, 1, true), 0) << "the same format touches nothing";
+    EXPECT_EQ(output->SetFormat(0, 0, false), 1);
+    platform::ClearFaults();
+    platform::InjectFault("IDirectSoundBuffer::SetFormat");
+    EXPECT_EQ(output->SetFormat(0, 0, false), 2);
+    EXPECT_EQ(output->SetFormat(0, 0, false), 0);
+
+    CDirectSoundPrimaryBuffer primary(factory.GetDirectSound());
+    EXPECT_EQ(primary.Duplicate().get(), nullptr);
+    CNullSoundBuffer null;
+    EXPECT_FALSE(null.Duplicate()->IsAvailable());
+    EXPECT_THROW(CWaveOutputDirectSound(nullptr), KTL::CSyntaxException);
+}
+
 TEST_F(HeadlessSoundTest, WithoutAWindowEveryBufferIsANullBufferAndSoundsAreNull) {
     platform::headless::PutFile("/game/w.wav", Wave(22050, 1, 16, Ramp16(100)));
     LogCapture log;
