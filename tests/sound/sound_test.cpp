@@ -219,6 +219,39 @@ TEST_F(SoundFactoryTest, AStaticWaveSoundPlaysItsSamplesThroughTheMixer) {
     for (std::size_t i = 882; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
 }
 
+TEST_F(SoundFactoryTest, StaticBufferSizesGoThroughMillisecondsAndOnlyWholeSamplesPlay) {
+    struct Case {
+        std::size_t dataBytes;
+        platform::DWORD bufferBytes;
+        int length;
+    };
+    // 22050 Hz mono 16-bit: 44100 bytes per second.
+    const Case cases[] = {{44100, 44100, 1000}, {44101, 44100, 1000}, {441, 441, 10}, {443, 441, 10}};
+    CSoundFactory factory;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> data = Ramp16(c.dataBytes / 2, 100);
+        if (c.dataBytes & 1) data.push_back(0x7F);
+        platform::headless::PutFile("/game/n.wav", Wave(22050, 1, 16, data));
+        auto s = factory.CreateSound("n.wav");
+        ASSERT_EQ(s->GetType(), 5) << c.dataBytes;
+        EXPECT_EQ(s->GetLength(), c.length) << c.dataBytes;
+        EXPECT_EQ(platform::headless::SoundBufferStates().back().bytes, c.bufferBytes) << c.dataBytes;
+    }
+    // 441 bytes: 220 whole samples, each twice at 44.1 kHz, then silence;
+    // the odd last byte is never heard.
+    platform::headless::PutFile("/game/odd.wav", Wave(22050, 1, 16, [] {
+                                    auto d = Ramp16(220, 100);
+                                    d.push_back(0x7F);
+                                    return d;
+                                }()));
+    auto s = factory.CreateSound("odd.wav");
+    ASSERT_EQ(s->Play(), 0);
+    platform::headless::AdvanceSound(460);
+    const auto out = platform::headless::CapturedSound();
+    for (int i = 0; i < 440; ++i) ASSERT_EQ(out[2 * i], 100 + i / 2) << i;
+    for (std::size_t i = 880; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
 TEST_F(SoundFactoryTest, StaticPauseNestingStopAndPositions) {
     platform::headless::PutFile("/game/s.wav", Wave(22050, 1, 16, Ramp16(22050)));
     CSoundFactory factory;
