@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/fault_injection.h"
+#include "platform/file/file_path_mapping.h"
 #include "platform/process/process_handles.h"
 
 namespace platform {
@@ -64,6 +65,16 @@ std::string LockDirectory() {
     // lstat: a link in its place is refused, not followed.
     if (lstat(own.c_str(), &info) != 0 || !IsPrivateDirectory(info) || (info.st_mode & 0077) != 0) return {};
     return own;
+}
+
+// An alias drive's letter depends on the order in which a process needed
+// its directories; the directory itself does not, so two copies of one
+// program meet whatever letters they were given.
+std::string StableName(const std::string& name) {
+    if (name.size() >= 2 && name[1] == ':') {
+        if (std::optional<std::string> directory = AliasDriveDirectory(name[0])) return *directory + name.substr(2);
+    }
+    return name;
 }
 
 // A file name for any mutex name: plain bytes stay, others become %XX; a
@@ -142,7 +153,7 @@ HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {
         SetLastError(ERROR_SUCCESS);
         return Publish(std::move(state));
     }
-    const std::string stem = FileStem(name);
+    const std::string stem = FileStem(StableName(name));
     if (stem.empty()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
