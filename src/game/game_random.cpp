@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/random_generator.h"
-#include "platform/kernel_time.h"
+#include "platform/kernel/kernel_time.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

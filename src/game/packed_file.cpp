@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/pack_codec.h"
-#include "platform/file_api.h"
+#include "platform/file/file_api.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

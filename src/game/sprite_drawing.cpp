@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "blit/core/blit_records.h"
+#include "surface/blit_records.h"
 #include "draw/plane_base.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "draw/fast_plane.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 #include "game/board.h"
 #include "game/game_random.h"
 #include "game/sprite_drawing.h"

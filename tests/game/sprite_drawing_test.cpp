@@ -6,8 +6,8 @@
 
 #include "foundation/random_generator.h"
 #include "game/game_part.h"
-#include "platform/clock.h"
-#include "platform/headless/virtual_clock.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/headless/virtual_clock.h"
 #include "game_test_support.h"
 
 namespace tobikumoGameSDK3rd {
