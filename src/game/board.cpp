@@ -118,26 +118,31 @@ int CBoard::EraseSevens(bool withEffects) {
 }
 
 bool CBoard::MarkConnected() {
+    // Blocks of row 0 hold; every block reached from them through side-by-side
+    // neighbours holds too. Held blocks end as 0, loose ones as 16.
+    int pending[kCells];
+    int count = 0;
     for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r)
-            Marks[Index(c, r)] = Cell(c, r) > 0 ? (r == 0 ? kMarkReached : kMarkLoose) : 0;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int c = 0; c < kColumns; ++c)
-            for (int r = 0; r < kRows; ++r) {
-                if (Marks[Index(c, r)] != kMarkReached) continue;
-                auto reach = [&](int nc, int nr) {
-                    if (nc < 0 || nc >= kColumns || nr < 0 || nr >= kRows) return;
-                    if (Marks[Index(nc, nr)] == kMarkLoose) Marks[Index(nc, nr)] = kMarkReached;
-                };
-                reach(c - 1, r);
-                reach(c + 1, r);
-                reach(c, r - 1);
-                reach(c, r + 1);
-                Marks[Index(c, r)] = 0;
-                changed = true;
-            }
+        for (int r = 0; r < kRows; ++r) {
+            const bool block = Cell(c, r) > 0;
+            Marks[Index(c, r)] = block ? (r == 0 ? kMarkReached : kMarkLoose) : 0;
+            if (block && r == 0) pending[count++] = Index(c, r);
+        }
+    while (count > 0) {
+        const int i = pending[--count];
+        const int c = i / kRows, r = i % kRows;
+        auto reach = [&](int nc, int nr) {
+            if (nc < 0 || nc >= kColumns || nr < 0 || nr >= kRows) return;
+            std::int32_t& mark = Marks[Index(nc, nr)];
+            if (mark != kMarkLoose) return;
+            mark = kMarkReached;
+            pending[count++] = Index(nc, nr);
+        };
+        reach(c - 1, r);
+        reach(c + 1, r);
+        reach(c, r - 1);
+        reach(c, r + 1);
+        Marks[i] = 0;
     }
     for (std::int32_t mark : Marks)
         if (mark == kMarkLoose) return true;
