@@ -89,6 +89,14 @@ const MessageRow kRows[] = {
     {"kClipperSetHWndFailed", sjis::kClipperSetHWndFailed, "CDirectDrawClipper::ClipでhWNDをセットできない"},
     {"kClipperSetClipperFailed", sjis::kClipperSetClipperFailed, "CDirectDrawClipper::ClipでSetClipperに失敗"},
     {"kPlaneFactoryNull", sjis::kPlaneFactoryNull, "CPlane::CreateInstanceでfactoryがNULL"},
+    {"kDirectInputLoadLibraryFailed", sjis::kDirectInputLoadLibraryFailed, "CDirectInput::CDirectInputでLoadLibraryに失敗"},
+    {"kDirectInputGetProcFailed", sjis::kDirectInputGetProcFailed, "CDirectInput::CDirectInputでGetProcに失敗"},
+    {"kDirectInputCreateFailed", sjis::kDirectInputCreateFailed, "CDirectInput::CDirectInputでDirectInputCreateに失敗"},
+    {"kDirectInputNoInterface", sjis::kDirectInputNoInterface, "CDirectInput::CDirectInputでDirectInputInterfaceが得られない"},
+    {"kDirectInputInitializeFailed", sjis::kDirectInputInitializeFailed, "CDirectInput::CKeyInputでDirectInputの初期化に失敗"},
+    {"kKeyInputCreateDeviceFailed", sjis::kKeyInputCreateDeviceFailed, "CKeyInput::CKeyInputでDirectInputの初期化CreateDeviceに失敗"},
+    {"kKeyInputSetDataFormatFailed", sjis::kKeyInputSetDataFormatFailed, "CKeyInput::CKeyInputでDirectInputの初期化SetDataFormatに失敗"},
+    {"kKeyInputSetCooperativeLevelFailed", sjis::kKeyInputSetCooperativeLevelFailed, "CKeyInput::CKeyInputでDirectInputの初期化SetCooperativeLevelに失敗"},
 };
 
 TEST(SjisMessages, EveryEntryConvertsToItsUtf8Spelling) {
