@@ -36,7 +36,7 @@ void DrawVanishFrame(CAssetCanvas& c, int x, int y, int number, int frame) {
                    kOutlineDark);
     }
     // Sparks stay inside the cell: a neighbour's sprite starts at its edge.
-    const double offset = 5 + 1.3 * frame, r = 3.0 - frame * 0.3;
+    const double offset = 9 + 0.8 * frame, r = 3.0 - frame * 0.3;
     for (int i = 0; i < 4; ++i) {
         const double sx = x + 16 + (i % 2 ? offset : -offset), sy = y + 16 + (i / 2 ? offset : -offset);
         c.FillTriangle(sx - r, sy, sx, sy - r, sx + r, sy, 0xFFFFF0);
