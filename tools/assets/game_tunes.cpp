@@ -12,7 +12,8 @@ struct Chord {
     bool minor;
     int Tone(int index) const {  // index >= 0: 0 root, 1 third, 2 fifth, 3 root an octave up, ...
         static const int kMajor[3] = {0, 4, 7}, kMinor[3] = {0, 3, 7};
-        return root + 12 * (index / 3) + (minor ? kMinor : kMajor)[index % 3];
+        const int step = index % 3;
+        return root + 12 * (index / 3) + (minor ? kMinor[step] : kMajor[step]);
     }
 };
 
