@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "asset_files.h"
+#include "draw/draw_test_support.h"
+#include "platform/file/headless/file_memory_system.h"
+#include "sound/wave_stream.h"
 
 namespace {
 
@@ -23,63 +27,41 @@ const Effect kEffects[] = {
     {"fm010.wav", 0.5, 1.0},   {"shoot07.wav", 0.3, 0.6}, {"puu56.wav", 1.0, 2.0},
 };
 
-// The fields of a PCM WAVE file, read chunk by chunk.
-struct WaveInfo {
-    bool fmtBeforeData = false;
-    std::uint32_t format = 0, channels = 0, rate = 0, bits = 0, dataBytes = 0;
-    int peak = 0;
-};
+// Each effect read as the game reads it: the PCM stream over the file.
+class SoundEffectsTest : public draw_test::HeadlessDrawTest {};
 
-WaveInfo ParseWave(const std::vector<std::uint8_t>& b) {
-    WaveInfo w;
-    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
-        std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
-        return w;
-    bool sawFmt = false;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
-        const std::uint32_t size = Le32(b, at + 4);
-        if (at + 8 + size > b.size()) break;
-        if (id == "fmt " && size >= 16) {
-            sawFmt = true;
-            w.format = Le16(b, at + 8);
-            w.channels = Le16(b, at + 10);
-            w.rate = Le32(b, at + 12);
-            w.bits = Le16(b, at + 22);
-        } else if (id == "data") {
-            w.fmtBeforeData = sawFmt;
-            w.dataBytes = size;
-            for (size_t i = 0; i + 1 < size; i += 2)
-                w.peak = std::max(w.peak, std::abs(static_cast<std::int16_t>(Le16(b, at + 8 + i))));
-        }
-        at += 8 + size + (size & 1);
-    }
-    return w;
-}
-
-TEST(SoundEffects, ArePcmMonoSixteenBitAtTheDesignedLengthsAndSoxAgrees) {
+TEST_F(SoundEffectsTest, ArePcmMonoSixteenBitAtTheDesignedLengthsAndSoxAgrees) {
+    using tobikumoGameSDK3rd::CWaveStream;
     const bool haveSox = HaveCommand("soxi");
     for (const Effect& e : kEffects) {
         SCOPED_TRACE(e.name);
         const std::string path = RunDir() + "/sound/" + e.name;
         auto bytes = ReadDiskFile(path);
         ASSERT_TRUE(bytes) << "not made";
-        const WaveInfo w = ParseWave(*bytes);
-        EXPECT_TRUE(w.fmtBeforeData);
-        EXPECT_EQ(w.format, 1u);
-        EXPECT_EQ(w.channels, 1u);
-        EXPECT_EQ(w.rate, 22050u);
-        EXPECT_EQ(w.bits, 16u);
-        const double seconds = w.dataBytes / 2.0 / 22050.0;
-        EXPECT_GT(seconds, e.minSeconds);
-        EXPECT_LE(seconds, e.maxSeconds);
-        EXPECT_GT(w.peak, 8000) << "audible";
+        platform::headless::PutFile(std::string("/game/sound/") + e.name, *bytes);
+        CWaveStream stream;
+        ASSERT_EQ(stream.Open((std::string("sound\\") + e.name).c_str()), 0);
+        const platform::WAVEFORMATEX* format = stream.GetFormat();
+        EXPECT_EQ(format->wFormatTag, 1);
+        EXPECT_EQ(format->nChannels, 1);
+        EXPECT_EQ(format->nSamplesPerSec, 22050u);
+        EXPECT_EQ(format->wBitsPerSample, 16);
+        EXPECT_GT(stream.GetLength(), e.minSeconds * 1000);
+        EXPECT_LE(stream.GetLength(), e.maxSeconds * 1000);
+
+        std::vector<std::int16_t> samples(static_cast<size_t>(stream.GetDataSize()) / 2);
+        ASSERT_EQ(stream.Read(samples.data(), stream.GetDataSize()), stream.GetDataSize());
+        int peak = 0;
+        for (std::int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 8000) << "audible";
+        EXPECT_LT(std::abs(samples.front()) + std::abs(samples.back()), 200) << "starts and ends without a click";
+
         if (haveSox) {
             auto soxSeconds = RunCommand("soxi -D '" + path + "'");
             auto soxRate = RunCommand("soxi -r '" + path + "'");
             auto soxBits = RunCommand("soxi -b '" + path + "'");
             ASSERT_TRUE(soxSeconds && soxRate && soxBits) << "sox cannot read it";
-            EXPECT_NEAR(std::stod(*soxSeconds), seconds, 1e-3);
+            EXPECT_NEAR(std::stod(*soxSeconds) * 1000, stream.GetLength(), 1.0);
             EXPECT_EQ(std::stoi(*soxRate), 22050);
             EXPECT_EQ(std::stoi(*soxBits), 16);
         }
