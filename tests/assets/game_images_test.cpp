@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,9 @@
 #include "draw/fast_draw.h"
 #include "draw/fast_plane.h"
 #include "draw/plane_factory.h"
+#include "file/file_path.h"
+#include "game/packed_file.h"
+#include "game/sprite_table.h"
 #include "platform/file/headless/file_memory_system.h"
 
 namespace tobikumoGameSDK3rd {
@@ -38,46 +42,18 @@ const ImageFile kImages[] = {
     {"tsk_titl", 512, 176, false},
 };
 
-struct Sprite {
-    int number;
-    const char* image;
-    int x, y, w, h;
-};
+// The image file each sprite selector names, in the game's load order.
+const char* ImageOfSprite(const SpriteEntry& e) { return kImages[ImageOfSelector(e.Image)].name; }
 
-// The game's sprite table, group by group.
-std::vector<Sprite> SpriteTable() {
-    std::vector<Sprite> t;
-    auto add = [&](const char* image, int x, int y, int w, int h) {
-        t.push_back({static_cast<int>(t.size()), image, x, y, w, h});
-    };
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 32 * i, 0, 32, 32);
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 32 * i, 0, 32, 32);
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 32 * i, 32, 32, 32);
-    for (int j = 0; j < 7; ++j)
-        for (int k = 0; k < 7; ++k) add("tsk_tips", 224 + 32 * j, 32 * k, 32, 32);
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 224 + 32 * i, 256, 32, 32);
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 32 * i, 160, 32, 32);
-    add("tsk_tips", 0, 128, 32, 32);
-    add("tsk_tips", 32, 128, 32, 32);
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 32 * i, 96, 32, 32);
-    add("tsk_tips", 448, 0, 32, 128);
-    add("tsk_text", 256, 0, 160, 64);
-    add("tsk_text", 0, 0, 224, 320);
-    add("tsk_text", 256, 64, 128, 128);
-    for (int i = 0; i < 4; ++i) add("tsk_text", 0, 320 + 32 * i, 160, 32);
-    for (int i = 0; i < 10; ++i) add("tsk_text", 16 * i, 448, 16, 32);
-    add("tsk_titl", 0, 0, 512, 176);
-    add("tsk_text", 256, 320, 224, 32);
-    for (int i = 0; i < 4; ++i) add("tsk_text", 256, 192 + 32 * i, 224, 32);
-    for (int i = 0; i < 7; ++i) add("tsk_tips", 24 * i, 192, 24, 40);
-    for (int i = 0; i < 4; ++i) add("tsk_tips", 24 * i, 232, 24, 40);
-    for (int i = 0; i < 95; ++i) add("tsk_font", 16 * (i % 32), 24 * (i / 32), 16, 24);
-    for (int i = 0; i < 95; ++i) add("tsk_font", 20 * (i % 24), 72 + 40 * (i / 24), 20, 40);
-    return t;
+std::vector<SpriteEntry> SpriteTable() {
+    SpriteEntry table[kSpriteCount];
+    BuildSpriteTable(table);
+    return std::vector<SpriteEntry>(std::begin(table), std::end(table));
 }
 
-// The images as the game gets them: each file loaded into a plane of a
-// 512 x 352 windowed screen on a 32-bit desktop.
+// The images as the game gets them: each packed file unpacked, named in
+// memory and loaded into a plane of a 512 x 352 windowed screen on a 32-bit
+// desktop.
 class GameImagesTest : public draw_test::HeadlessDrawTest {
 protected:
     void SetUp() override {
@@ -86,13 +62,15 @@ protected:
         owner_ = std::make_unique<CFastDrawOwner>();
         (*owner_)->SetDisplay(false, 0, 0, 0);
         for (const ImageFile& f : kImages) {
-            const std::string name = std::string(f.name) + ".bmp";
-            auto bytes = assets_test::ReadDiskFile(assets_test::RunDir() + "/image/" + name);
-            ASSERT_TRUE(bytes) << name << " was not made";
-            files_[f.name] = *bytes;
-            platform::headless::PutFile("/game/image/" + name, *bytes);
+            const std::string name = std::string(f.name) + ".tp0";
+            auto packed = assets_test::ReadDiskFile(assets_test::RunDir() + "/image/" + name);
+            ASSERT_TRUE(packed) << name << " was not made";
+            platform::headless::PutFile("/game/image/" + name, *packed);
+            std::vector<std::uint8_t>& bytes = files_[f.name];
+            ASSERT_EQ(ReadPackedFile(("image\\" + name).c_str(), bytes), kPackedReadOk) << name;
             auto plane = std::make_unique<CFastPlane>();
-            ASSERT_EQ(plane->Load("image\\" + name), 0) << name;
+            ASSERT_EQ(plane->Load(MakeMemoryFileName(bytes.data(), static_cast<platform::DWORD>(bytes.size()))), 0)
+                << name;
             planes_[f.name] = std::move(plane);
         }
     }
@@ -107,10 +85,10 @@ protected:
     std::unique_ptr<draw_test::WindowApp> app_;
     std::unique_ptr<CFastDrawOwner> owner_;
     std::map<std::string, std::unique_ptr<CFastPlane>> planes_;
-    std::map<std::string, std::vector<std::uint8_t>> files_;
+    std::map<std::string, std::vector<std::uint8_t>> files_;  // unpacked; the planes reload from them
 };
 
-TEST_F(GameImagesTest, EveryImageIsAnUncompressedBottomUpTwentyFourBitBmpOfItsSize) {
+TEST_F(GameImagesTest, EveryImageUnpacksToAnUncompressedBottomUpTwentyFourBitBmpOfItsSize) {
     for (const ImageFile& f : kImages) {
         SCOPED_TRACE(f.name);
         const std::vector<std::uint8_t>& b = files_.at(f.name);
@@ -132,15 +110,19 @@ TEST_F(GameImagesTest, EveryImageIsAnUncompressedBottomUpTwentyFourBitBmpOfItsSi
 }
 
 TEST_F(GameImagesTest, EverySpriteLiesInsideItsImageAndShowsSomething) {
-    for (const Sprite& s : SpriteTable()) {
-        SCOPED_TRACE("sprite " + std::to_string(s.number));
-        CSurfaceInfo* surface = Surface(s.image);
-        ASSERT_LE(s.x + s.w, surface->GetWidth());
-        ASSERT_LE(s.y + s.h, surface->GetHeight());
+    const std::vector<SpriteEntry> table = SpriteTable();
+    for (int number = 0; number < kSpriteCount; ++number) {
+        SCOPED_TRACE("sprite " + std::to_string(number));
+        const SpriteEntry& s = table[static_cast<size_t>(number)];
+        CSurfaceInfo* surface = Surface(ImageOfSprite(s));
+        ASSERT_GE(s.X, 0);
+        ASSERT_GE(s.Y, 0);
+        ASSERT_LE(s.X + s.W, surface->GetWidth());
+        ASSERT_LE(s.Y + s.H, surface->GetHeight());
         int shown = 0;
-        for (int y = s.y; y < s.y + s.h; ++y)
-            for (int x = s.x; x < s.x + s.w; ++x) shown += PixelOf(surface, x, y) != kKey;
-        const bool space = s.number == 128 || s.number == 223;
+        for (int y = s.Y; y < s.Y + s.H; ++y)
+            for (int x = s.X; x < s.X + s.W; ++x) shown += PixelOf(surface, x, y) != kKey;
+        const bool space = number == kSpriteSmallFont || number == kSpriteLargeFont;
         if (space) {
             EXPECT_EQ(shown, 0) << "a space draws nothing";
         } else {
@@ -181,14 +163,14 @@ TEST_F(GameImagesTest, PicturesDrawnOverThePlayFieldLetItShowThrough) {
         {112, 50}, {113, 50}, {116, 50},           // title prompt, start-level labels
         {117, 60}, {123, 60}, {124, 60}, {127, 60} // keyboard highlight and pointer
     };
-    const std::vector<Sprite> table = SpriteTable();
+    const std::vector<SpriteEntry> table = SpriteTable();
     for (const auto& c : cases) {
-        const Sprite& s = table[static_cast<size_t>(c.sprite)];
-        CSurfaceInfo* surface = Surface(s.image);
+        const SpriteEntry& s = table[static_cast<size_t>(c.sprite)];
+        CSurfaceInfo* surface = Surface(ImageOfSprite(s));
         int key = 0;
-        for (int y = s.y; y < s.y + s.h; ++y)
-            for (int x = s.x; x < s.x + s.w; ++x) key += PixelOf(surface, x, y) == kKey;
-        EXPECT_GE(key * 100, c.keyPercent * s.w * s.h) << "sprite " << c.sprite;
+        for (int y = s.Y; y < s.Y + s.H; ++y)
+            for (int x = s.X; x < s.X + s.W; ++x) key += PixelOf(surface, x, y) == kKey;
+        EXPECT_GE(key * 100, c.keyPercent * s.W * s.H) << "sprite " << c.sprite;
     }
 }
 
