@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// Whole-row kernels of the blends a 32-bit screen runs most. Each leaves
+// exactly the bytes of its one-pixel form (the differential tests hold
+// them to it); without a vector unit they run that form pixel by pixel.
+namespace tobikumoGameSDK3rd::blend_rows {
+
+// 4-byte source pixels with alpha in byte 3 onto 4-byte pixels of the same
+// channel order without alpha: each colour byte becomes
+// MulTable[a][s] + MulInvTable[a][d] and byte 3 becomes 0, except that a
+// destination whose colour bytes equal the source's is left as it is.
+void BlendAlphaOntoX32(const std::uint8_t* s, std::uint8_t* d, int count);
+
+// 4-byte pixels at one rate with two truncating shifts: each colour byte
+// becomes ((s * rate) >> 8) + ((d * (255 - rate)) >> 8), byte 3 becomes 0.
+void BlendRateShifted32(const std::uint8_t* s, std::uint8_t* d, int count, std::uint8_t rate);
+
+// One pixel of BlendRateShifted32.
+inline std::uint32_t BlendRateShiftedPixel(std::uint32_t s, std::uint32_t d, std::uint32_t rate) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= (((sc * rate) >> 8) + ((dc * (255 - rate)) >> 8)) << shift;
+    }
+    return out;
+}
+
+}  // namespace tobikumoGameSDK3rd::blend_rows
