@@ -44,7 +44,10 @@ template <class Src, class Dst>
     requires(Src::Size == 4 && Dst::Size == 4 && Src::HasAlpha && !Src::HasLevel && !Dst::HasAlpha)
 struct BlendOpFor<Src, Dst, BlendAlphaPixel<Src, Dst>> {
     struct Type : BlendStepOp<Src, Dst, BlendAlphaPixel<Src, Dst>> {
-        void Row(const BYTE* s, BYTE* d, int width) const { blend_rows::BlendAlphaOntoX32(s, d, width); }
+        void Rect(const BYTE* s, std::ptrdiff_t srcPitch, BYTE* d, std::ptrdiff_t dstPitch, int width,
+                  int height) const {
+            blend_rows::BlendAlphaOntoX32(s, srcPitch, d, dstPitch, width, height);
+        }
     };
     static Type Make(const BlendAlphaPixel<Src, Dst>&) { return Type{}; }
 };

@@ -23,11 +23,7 @@ std::int32_t BltBlendRateMMX<PixelXRGB8888, PixelXRGB8888>(const CSurfaceInfo& s
     const int height = clip.DstRect.bottom - clip.DstRect.top;
 
     if (clip.SameSize) {
-        for (int y = 0; y < height; ++y) {
-            blend_rows::BlendRateShifted32(srcRow, dstRow, width, pack.Rate);
-            srcRow += srcPitch;
-            dstRow += dstPitch;
-        }
+        blend_rows::BlendRateShifted32(srcRow, srcPitch, dstRow, dstPitch, width, height, pack.Rate);
         return 0;
     }
 
