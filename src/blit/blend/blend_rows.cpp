@@ -110,11 +110,12 @@ TOBI_BLEND_INLINE void BlendRateRowSse2(const std::uint8_t* s, std::uint8_t* d, 
 #if defined(TOBI_HAVE_AVX2_BLEND_ROWS)
 #define TOBI_AVX2 __attribute__((target("avx2")))
 
-// The pixels of a row before its destination reaches a 32-byte boundary
-// (a 32-byte store across two cache lines costs twice), at most `width`.
+// The pixels of a long row before its destination reaches a 32-byte
+// boundary: a 32-byte store across two cache lines costs twice, but a short
+// row (a sprite's) would spend more on its masked first step than it saves.
 int AlignHead(const std::uint8_t* d, int width) {
-    const int head = static_cast<int>((32 - reinterpret_cast<std::uintptr_t>(d) % 32) % 32 / 4);
-    return head < width ? head : width;
+    if (width < 64) return 0;
+    return static_cast<int>((32 - reinterpret_cast<std::uintptr_t>(d) % 32) % 32 / 4);
 }
 
 // Lanes 0 to n - 1 of eight 32-bit lanes.
@@ -140,10 +141,15 @@ TOBI_AVX2 TOBI_BLEND_INLINE bool BlendAlpha8(__m256i sv, __m256i dv, __m256i& ou
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_xor_si256(sv, dv), colour), zero);
     __m256i blended;
     if (_mm256_testc_si256(sv, alphaBits)) {
         blended = _mm256_and_si256(sv, colour);
+        // Where the destination's X bytes are 0 a pixel of equal colour
+        // is the source's colour too.
+        if (_mm256_testz_si256(dv, alphaBits)) {
+            out = blended;
+            return true;
+        }
     } else if (_mm256_testz_si256(sv, alphaBits)) {
         // Clear pixels only zero the X bytes.
         if (_mm256_testz_si256(dv, alphaBits)) return false;
@@ -161,6 +167,7 @@ TOBI_AVX2 TOBI_BLEND_INLINE bool BlendAlpha8(__m256i sv, __m256i dv, __m256i& ou
                                            _mm256_shuffle_epi8(sv, spreadHi));
         blended = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
     }
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_xor_si256(sv, dv), colour), zero);
     out = _mm256_blendv_epi8(blended, dv, same);
     return true;
 }
@@ -186,13 +193,23 @@ TOBI_AVX2 TOBI_BLEND_INLINE void PartialStep(const std::uint8_t* sp, std::uint8_
     if (step(sv, dv, out)) _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), mask, out);
 }
 
-// Each row: a masked step up to the destination's 32-byte boundary, whole
-// steps of eight, a masked step for the rest. Masked lanes are neither read
-// nor written.
+constexpr int kRowsAhead = 4;
+
+// Each row: on a long row a masked step up to the destination's 32-byte
+// boundary, then whole steps of eight and a masked step for the rest.
 template <class Step>
 TOBI_AVX2 TOBI_BLEND_INLINE void WalkRows8(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
                                            std::ptrdiff_t dstPitch, int width, int height, const Step& step) {
+    // Short rows (sprites) give the hardware prefetcher no stream to
+    // follow: the first lines of a few rows ahead are asked for here.
+    const int aheadLines = width * 4 <= 256 ? (width * 4 + 63) / 64 : 0;
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
+        if (y + kRowsAhead < height) {
+            for (int line = 0; line < aheadLines; ++line) {
+                _mm_prefetch(reinterpret_cast<const char*>(s + kRowsAhead * srcPitch + 64 * line), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(d + kRowsAhead * dstPitch + 64 * line), _MM_HINT_T0);
+            }
+        }
         const std::uint8_t* sp = s;
         std::uint8_t* dp = d;
         int left = width;
@@ -202,7 +219,13 @@ TOBI_AVX2 TOBI_BLEND_INLINE void WalkRows8(const std::uint8_t* s, std::ptrdiff_t
             dp += 4 * head;
             left -= head;
         }
+        const bool streamAhead = aheadLines == 0 && y + 1 < height;
         for (; left >= 8; left -= 8, sp += 32, dp += 32) {
+            if (streamAhead) {
+                // A long row asks for the next row under it, a line per step.
+                _mm_prefetch(reinterpret_cast<const char*>(sp + srcPitch), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(dp + dstPitch), _MM_HINT_T0);
+            }
             __m256i out;
             if (step(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp)),
                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out)) {
