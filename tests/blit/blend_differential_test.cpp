@@ -4,7 +4,8 @@
 // (with stray high bits in the parameter words), random placements; the
 // whole buffers compared byte for byte. Kind 14 of XRGB8888 onto itself runs
 // once on the vector routine and once with the processor's features taken
-// away, on the table loop. BLIT_DIFF_SEEDS raises the seeds per entry.
+// away, on the table loop; the pairs with vector kernels run once more with
+// each narrower vector unit. BLIT_DIFF_SEEDS raises the seeds per entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "blit/blend/blend_rows.h"
 #include "blit/core/blend_tables.h"
 #include "draw/surface_info.h"
 #include "foundation/cpu_features.h"
@@ -83,9 +85,9 @@ std::uint32_t RandomParam(std::mt19937& rng) {
     return static_cast<std::uint32_t>(rng());
 }
 
-// Key pixels, near misses (one bit off) and copies of the destination's
-// colour, among random ones; alpha levels now and then out of range.
-void PlantPixels(TestSurface& src, TestSurface& dst, std::uint32_t packedKey, std::mt19937& rng) {
+// Key pixels, near misses (one bit off) and opaque or clear alphas among
+// random ones.
+void PlantPixels(TestSurface& src, std::uint32_t packedKey, std::mt19937& rng) {
     const int bpp = BytesPerPixel(src.type());
     for (int y = 0; y < src.height(); ++y) {
         for (int x = 0; x < src.width(); ++x) {
@@ -94,12 +96,29 @@ void PlantPixels(TestSurface& src, TestSurface& dst, std::uint32_t packedKey, st
             if (roll <= 1) {
                 for (int i = 0; i < bpp; ++i) p[i] = static_cast<std::uint8_t>(packedKey >> (8 * i));
                 if (roll == 1) p[Pick(rng, 0, bpp - 1)] ^= static_cast<std::uint8_t>(1u << Pick(rng, 0, 7));
-            } else if (roll == 2 && x < dst.width() && y < dst.height()) {
-                const int n = std::min(bpp, BytesPerPixel(dst.type()));
-                std::copy(dst.pixel(x, y), dst.pixel(x, y) + n, p);
-            } else if (roll == 3 && (src.type() == T::ARGB8888 || src.type() == T::ABGR8888)) {
+            } else if (roll == 2 && (src.type() == T::ARGB8888 || src.type() == T::ABGR8888)) {
                 p[3] = Pick(rng, 0, 1) ? 255 : 0;
             }
+        }
+    }
+}
+
+// Gives a quarter of the destination pixels a placement shows the colour of
+// the source pixel that lands on them (their fourth byte kept), so that the
+// equality tests are met often.
+void PlantEqualColours(TestSurface& src, TestSurface& dst, const BltPlacement& placement, std::mt19937& rng) {
+    const auto redFirst = [](T t) { return t == T::BGR888 || t == T::XBGR8888 || t == T::ABGR8888; };
+    for (const reference::MappedPixel& m :
+         reference::MapPlacement(dst.width(), dst.height(), src.width(), src.height(), placement)) {
+        if (Pick(rng, 0, 3) != 0) continue;
+        const std::uint8_t* s = src.pixel(m.srcX, m.srcY);
+        std::uint8_t* d = dst.pixel(m.dstX, m.dstY);
+        if (BytesPerPixel(src.type()) == 2 || src.type() == T::ARGB4565 || src.type() == T::ARGB4555) {
+            d[0] = s[0], d[1] = s[1];  // the pairs join 16-bit words of one layout
+        } else if (redFirst(src.type()) == redFirst(dst.type())) {
+            d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        } else {
+            d[0] = s[2], d[1] = s[1], d[2] = s[0];
         }
     }
 }
@@ -117,8 +136,9 @@ bool RunCase(int kind, T srcType, T dstType, int seed, bool vector) {
     dst.FillRandom(rng);
     const std::uint32_t colorKey = static_cast<std::uint32_t>(rng());
     src.info().SetColorKey(colorKey);
-    PlantPixels(src, dst, reference::PackKey(srcType, dstType, colorKey), rng);
+    PlantPixels(src, reference::PackKey(srcType, dstType, colorKey), rng);
     RandomPlacement random(rng, src.width(), src.height(), dst.width(), dst.height());
+    PlantEqualColours(src, dst, random.placement, rng);
     const platform::DWORD params[2] = {RandomParam(rng), RandomParam(rng)};
 
     std::vector<std::uint8_t> expected = dst.bytes();
@@ -196,6 +216,22 @@ TEST_F(BlendDifferential, TheTableLoopRunsWithoutTheProcessorFeature) {
     for (int seed = 0; seed < seeds; ++seed) {
         if (!RunCase(14, T::XRGB8888, T::XRGB8888, seed, false)) break;
     }
+}
+
+TEST_F(BlendDifferential, TheNarrowerVectorFormsMatchTheModel) {
+    const int seeds = SeedsPerEntry();
+    for (blend_rows::VectorWidth width : {blend_rows::VectorWidth::None, blend_rows::VectorWidth::Sse2}) {
+        if (width > blend_rows::WidestVectors()) continue;
+        blend_rows::LimitVectors(width);
+        for (int seed = 0; seed < seeds; ++seed) {
+            if (!RunCase(10, T::ARGB8888, T::XRGB8888, seed, true) || !RunCase(10, T::ABGR8888, T::XBGR8888, seed, true) ||
+                !RunCase(14, T::XRGB8888, T::XRGB8888, seed, true)) {
+                ADD_FAILURE() << "vector width " << static_cast<int>(width);
+                break;
+            }
+        }
+    }
+    blend_rows::LimitVectors(blend_rows::VectorWidth::Avx2);
 }
 
 }  // namespace

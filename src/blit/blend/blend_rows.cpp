@@ -1,5 +1,7 @@
 #include "blit/blend/blend_rows.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "blit/core/blend_tables.h"
@@ -255,17 +257,39 @@ TOBI_AVX2 void BlendRateShifted32Avx2(const std::uint8_t* s, std::ptrdiff_t srcP
 
 }  // namespace
 
-void BlendAlphaOntoX32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
-                       int width, int height) {
-    if (TablesBuilt()) {
+VectorWidth WidestVectors() {
 #if defined(TOBI_HAVE_AVX2_BLEND_ROWS)
-        if (HasAvx2()) return BlendAlphaOntoX32Avx2(s, srcPitch, d, dstPitch, width, height);
+    if (HasAvx2()) return VectorWidth::Avx2;
 #endif
 #if defined(__SSE2__)
+    return VectorWidth::Sse2;
+#else
+    return VectorWidth::None;
+#endif
+}
+
+namespace {
+std::atomic<int> vectorLimit{static_cast<int>(VectorWidth::Avx2)};
+
+VectorWidth UsedVectors() {
+    return static_cast<VectorWidth>(std::min(static_cast<int>(WidestVectors()), vectorLimit.load(std::memory_order_relaxed)));
+}
+}  // namespace
+
+void LimitVectors(VectorWidth width) { vectorLimit.store(static_cast<int>(width), std::memory_order_relaxed); }
+
+void BlendAlphaOntoX32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
+                       int width, int height) {
+    const VectorWidth vectors = TablesBuilt() ? UsedVectors() : VectorWidth::None;
+#if defined(TOBI_HAVE_AVX2_BLEND_ROWS)
+    if (vectors == VectorWidth::Avx2) return BlendAlphaOntoX32Avx2(s, srcPitch, d, dstPitch, width, height);
+#endif
+#if defined(__SSE2__)
+    if (vectors == VectorWidth::Sse2) {
         for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) BlendAlphaRowSse2(s, d, width);
         return;
-#endif
     }
+#endif
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
         for (int i = 0; i < width; ++i) BlendAlphaPixel(s + 4 * i, d + 4 * i);
     }
@@ -273,15 +297,20 @@ void BlendAlphaOntoX32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint
 
 void BlendRateShifted32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
                         int width, int height, std::uint8_t rate) {
+    const VectorWidth vectors = UsedVectors();
 #if defined(TOBI_HAVE_AVX2_BLEND_ROWS)
-    if (HasAvx2()) return BlendRateShifted32Avx2(s, srcPitch, d, dstPitch, width, height, rate);
+    if (vectors == VectorWidth::Avx2) return BlendRateShifted32Avx2(s, srcPitch, d, dstPitch, width, height, rate);
+#endif
+#if defined(__SSE2__)
+    if (vectors == VectorWidth::Sse2) {
+        for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) BlendRateRowSse2(s, d, width, rate);
+        return;
+    }
 #endif
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
-#if defined(__SSE2__)
-        BlendRateRowSse2(s, d, width, rate);
-#else
-        for (int i = 0; i < width; ++i) Store32(d + 4 * i, BlendRateShiftedPixel(Load32(s + 4 * i), Load32(d + 4 * i), rate));
-#endif
+        for (int i = 0; i < width; ++i) {
+            Store32(d + 4 * i, BlendRateShiftedPixel(Load32(s + 4 * i), Load32(d + 4 * i), rate));
+        }
     }
 }
 

@@ -9,6 +9,15 @@
 // unit they run that form pixel by pixel.
 namespace tobikumoGameSDK3rd::blend_rows {
 
+// The vector units the kernels know, narrowest first.
+enum class VectorWidth { None, Sse2, Avx2 };
+
+// The widest the processor has; the kernels use it unless limited.
+VectorWidth WidestVectors();
+// At most `width` from now on, so that tests reach the narrower forms on a
+// processor that has wider ones.
+void LimitVectors(VectorWidth width);
+
 // 4-byte source pixels with alpha in byte 3 onto 4-byte pixels of the same
 // channel order without alpha: each colour byte becomes
 // MulTable[a][s] + MulInvTable[a][d] and byte 3 becomes 0, except that a
