@@ -277,6 +277,14 @@ TEST_F(BlendExamples, KeyedKindsSkipExactlyTheKeyBits) {
     }
 }
 
+TEST_F(BlendExamples, TheSourceAlphaBlendReadsNoParameters) {
+    TestSurface src(1, 1, T::ARGB8888), dst(1, 1, T::XRGB8888);
+    const std::uint8_t s[4] = {10, 20, 30, 255};
+    std::memcpy(src.pixel(0, 0), s, 4);
+    EXPECT_EQ(dst.info().GeneralBlt(BltKind::BlendAlpha, &src.info(), nullptr, nullptr), BltResult::Ok);
+    EXPECT_EQ(Bytes(dst.pixel(0, 0), dst.pixel(0, 0) + 4), (Bytes{10, 20, 30, 0}));
+}
+
 TEST_F(BlendExamples, SubDispatchersLockAndUnlockOnEveryPath) {
     for (int kind : {10, 14, 16}) {
         const DWORD params[2] = {128, 128};
