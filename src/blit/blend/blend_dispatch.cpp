@@ -19,6 +19,7 @@ bool ProcessorHasMmx() {
 // exception from the second lock included.
 template <class Run>
 BltResult LockAndRun(BltKind kind, CSurfaceInfo* src, CSurfaceInfo* dst, Run run) {
+    if (src == nullptr || dst == nullptr) return BltResult::Error;
     if (dst->Lock() != 0) return BltResult::Error;
     CSurfaceLockGuard dstGuard(dst);
     if (src->Lock() != 0) return BltResult::Error;

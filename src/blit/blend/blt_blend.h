@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "blit/blend/blend_alpha_pixel.h"
-#include "blit/blend/blend_rows.h"
 #include "blit/blend/blend_rate_pixel.h"
+#include "blit/blend/blend_rows.h"
 #include "blit/blend/blend_two_rates_pixel.h"
 #include "blit/core/blit_walker.h"
-#include "blit/core/blt_dispatch_table.h"
 #include "blit/core/blt_copy.h"
+#include "blit/core/blt_dispatch_table.h"
 
 // Loop instances of the blend kinds (10 by the source's alpha, 14 and 15 at
 // one rate, 16 and 17 at a source and a destination rate), their
@@ -29,7 +29,8 @@ struct BlendStepOp {
     }
 };
 
-// The walker operation of a blend pair; a specialisation may add a row form.
+// The walker operation of a blend pair; a specialisation may add a row or
+// rectangle form.
 template <class Src, class Dst, class Pixel>
 struct BlendOpFor {
     using Type = BlendStepOp<Src, Dst, Pixel>;
@@ -39,7 +40,8 @@ struct BlendOpFor {
 // The pack kind 10 passes: it carries nothing.
 struct AlphaParam {};
 
-// The blit a 32-bit screen does most with alpha sprites: a vector row form.
+// The blit a 32-bit screen does most with alpha sprites (ARGB8888 onto
+// XRGB8888, ABGR8888 onto XBGR8888): a vector rectangle form.
 template <class Src, class Dst>
     requires(Src::Size == 4 && Dst::Size == 4 && Src::HasAlpha && !Src::HasLevel && !Dst::HasAlpha)
 struct BlendOpFor<Src, Dst, BlendAlphaPixel<Src, Dst>> {
