@@ -15,7 +15,7 @@
 
 #include "blit/blend/blend_rows.h"
 #include "blit/core/blend_tables.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 #include "foundation/cpu_features.h"
 #include "platform/fault_injection.h"
 #include "reference_blend.h"

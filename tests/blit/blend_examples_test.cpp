@@ -10,7 +10,7 @@
 
 #include "blit/blend/blend_dispatch.h"
 #include "blit/core/blend_tables.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 #include "foundation/cpu_features.h"
 #include "foundation/ktl/exception.h"
 #include "platform/fault_injection.h"

@@ -2,7 +2,7 @@
 
 #include "blit/blend/blt_blend_rate_mmx.h"
 #include "blit/core/blt_dispatch_table.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 #include "foundation/cpu_features.h"
 
 namespace tobikumoGameSDK3rd {

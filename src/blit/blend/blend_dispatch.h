@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blit/core/blit_records.h"
+#include "surface/blit_records.h"
 
 // The sub-dispatchers of the blend kinds without a colour key (10, 14 and
 // 16): CSurfaceInfo::GeneralBlt hands them these kinds without locking

@@ -5,7 +5,7 @@
 
 #include "blit/blend/blend_rows.h"
 #include "blit/core/clip_blt.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "blit/core/blit_records.h"
+#include "surface/blit_records.h"
 #include "blit/core/pixel_classes.h"
 
 // The constant-rate blend of XRGB8888 onto itself as the processor's vector
