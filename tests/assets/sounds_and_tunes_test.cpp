@@ -41,11 +41,15 @@ TEST_F(SoundEffectsTest, ArePcmMonoSixteenBitAtTheDesignedLengthsAndSoxAgrees) {
         platform::headless::PutFile(std::string("/game/sound/") + e.name, *bytes);
         CWaveStream stream;
         ASSERT_EQ(stream.Open((std::string("sound\\") + e.name).c_str()), 0);
+        // The format record is packed: its fields are read by value, never
+        // bound to a reference at an unaligned address.
         const platform::WAVEFORMATEX* format = stream.GetFormat();
-        EXPECT_EQ(format->wFormatTag, 1);
-        EXPECT_EQ(format->nChannels, 1);
-        EXPECT_EQ(format->nSamplesPerSec, 22050u);
-        EXPECT_EQ(format->wBitsPerSample, 16);
+        const unsigned tag = format->wFormatTag, channels = format->nChannels;
+        const unsigned rate = format->nSamplesPerSec, bits = format->wBitsPerSample;
+        EXPECT_EQ(tag, 1u);
+        EXPECT_EQ(channels, 1u);
+        EXPECT_EQ(rate, 22050u);
+        EXPECT_EQ(bits, 16u);
         EXPECT_GT(stream.GetLength(), e.minSeconds * 1000);
         EXPECT_LE(stream.GetLength(), e.maxSeconds * 1000);
 
