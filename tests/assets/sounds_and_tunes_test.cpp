@@ -41,11 +41,13 @@ TEST_F(SoundEffectsTest, ArePcmMonoSixteenBitAtTheDesignedLengthsAndSoxAgrees) {
         platform::headless::PutFile(std::string("/game/sound/") + e.name, *bytes);
         CWaveStream stream;
         ASSERT_EQ(stream.Open((std::string("sound\\") + e.name).c_str()), 0);
+        // The format is packed as in the file: its fields are read by value,
+        // never bound to a reference.
         const platform::WAVEFORMATEX* format = stream.GetFormat();
-        EXPECT_EQ(format->wFormatTag, 1);
-        EXPECT_EQ(format->nChannels, 1);
-        EXPECT_EQ(format->nSamplesPerSec, 22050u);
-        EXPECT_EQ(format->wBitsPerSample, 16);
+        EXPECT_EQ(static_cast<int>(format->wFormatTag), 1);
+        EXPECT_EQ(static_cast<int>(format->nChannels), 1);
+        EXPECT_EQ(static_cast<unsigned>(format->nSamplesPerSec), 22050u);
+        EXPECT_EQ(static_cast<int>(format->wBitsPerSample), 16);
         EXPECT_GT(stream.GetLength(), e.minSeconds * 1000);
         EXPECT_LE(stream.GetLength(), e.maxSeconds * 1000);
 
