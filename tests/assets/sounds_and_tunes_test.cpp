@@ -41,11 +41,14 @@ TEST_F(SoundEffectsTest, ArePcmMonoSixteenBitAtTheDesignedLengthsAndSoxAgrees) {
         platform::headless::PutFile(std::string("/game/sound/") + e.name, *bytes);
         CWaveStream stream;
         ASSERT_EQ(stream.Open((std::string("sound\\") + e.name).c_str()), 0);
-        const platform::WAVEFORMATEX* format = stream.GetFormat();
-        EXPECT_EQ(format->wFormatTag, 1);
-        EXPECT_EQ(format->nChannels, 1);
-        EXPECT_EQ(format->nSamplesPerSec, 22050u);
-        EXPECT_EQ(format->wBitsPerSample, 16);
+        // Copied out by value: the packed structure's fields are not aligned.
+        const platform::WAVEFORMATEX format = *stream.GetFormat();
+        const int tag = format.wFormatTag, channels = format.nChannels, bits = format.wBitsPerSample;
+        const unsigned rate = format.nSamplesPerSec;
+        EXPECT_EQ(tag, 1);
+        EXPECT_EQ(channels, 1);
+        EXPECT_EQ(rate, 22050u);
+        EXPECT_EQ(bits, 16);
         EXPECT_GT(stream.GetLength(), e.minSeconds * 1000);
         EXPECT_LE(stream.GetLength(), e.maxSeconds * 1000);
 
