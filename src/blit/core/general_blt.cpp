@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "blit/addsub/blt_addsub.h"
 #include "blit/core/blt_copy.h"
 #include "blit/core/blt_dispatch_table.h"
 #include "blit/core/pixel_classes.h"
@@ -19,6 +20,10 @@ const KindTable kRegistry[] = {
     {BltKind::Copy, &kCopyTableFromPacked},
     {BltKind::Copy, &kCopyTableFromWide},
     {BltKind::CopyKeyed, &kCopyKeyedTable},
+    {BltKind::Add, &kAddTable}, {BltKind::Subtract, &kSubtractTable},
+    {BltKind::AddKeyed, &kAddKeyedTable}, {BltKind::SubtractKeyed, &kSubtractKeyedTable},
+    {BltKind::AddRate, &kAddRateTable}, {BltKind::SubtractRate, &kSubtractRateTable},
+    {BltKind::AddRateKeyed, &kAddRateKeyedTable}, {BltKind::SubtractRateKeyed, &kSubtractRateKeyedTable},
 };
 
 bool IsKeyed(BltKind kind) {
