@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "blit/core/blend_tables.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dib_renderer.h"
+#include "platform/gdi/dib_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace platform;

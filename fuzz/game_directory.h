@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "file/file_path.h"
-#include "platform/headless/file_memory_system.h"
+#include "platform/file/headless/file_memory_system.h"
 
 // The fuzzed bytes as a file of the headless drive, under the base directory
 // C:\game\ that relative names resolve against.

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "draw/dib_surface.h"
-#include "draw/surface_info.h"
 #include "file/image_loader.h"
 #include "file/memory_file.h"
 #include "platform/backend.h"
-#include "platform/headless/file_memory_system.h"
-#include "platform/picture_stb_decoder.h"
+#include "platform/file/headless/file_memory_system.h"
+#include "platform/picture/picture_stb_decoder.h"
+#include "surface/surface_info.h"
 
 // Shared by the BMP and tbg reader targets: the input becomes a file of the
 // given name in the in-memory file system and goes through the whole loader:

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi_dc.h"
-#include "platform/picture_loader.h"
-#include "platform/picture_stb_decoder.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/picture/picture_loader.h"
+#include "platform/picture/picture_stb_decoder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::SetPictureDecodeLimit(1 << 16);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "file/string_map.h"
 #include "game_directory.h"
-#include "foundation/string_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tobikumoGameSDK3rd;

@@ -9,7 +9,7 @@
 #include "foundation/thread/singleton_lock.h"
 #include "foundation/thread/thread_registry.h"
 #include "input/destroy_counted_ptr_vector.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -6,13 +6,13 @@
 #include "foundation/thread/app_hook_lists.h"
 #include "foundation/thread/thread_object.h"
 #include "foundation/thread/thread_registry.h"
-#include "platform/kernel_wait.h"
-#include "platform/message_queue.h"
-#include "platform/module_api.h"
-#include "platform/module_path.h"
-#include "platform/named_mutex.h"
-#include "platform/process_snapshot.h"
-#include "platform/window.h"
+#include "platform/kernel/kernel_wait.h"
+#include "platform/module/module_api.h"
+#include "platform/module/module_path.h"
+#include "platform/process/named_mutex.h"
+#include "platform/process/process_snapshot.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
 
 namespace tobikumoGameSDK3rd {
 

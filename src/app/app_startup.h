@@ -5,7 +5,7 @@
 #include "foundation/ktl/counted_ptr.h"
 #include "foundation/ktl/function_callback.h"
 #include "foundation/thread/singleton_lock.h"
-#include "platform/process_snapshot.h"
+#include "platform/process/process_snapshot.h"
 #include "platform/win_types.h"
 
 // The SDK's start-up and shut-down object, and the single-instance check.

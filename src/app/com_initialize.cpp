@@ -4,7 +4,7 @@
 #include "foundation/sjis_messages.h"
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/thread_local_map.h"
-#include "platform/com_init.h"
+#include "platform/kernel/com_init.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

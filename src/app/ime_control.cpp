@@ -2,7 +2,7 @@
 
 #include "foundation/thread/singleton_lock.h"
 #include "foundation/thread/thread_value.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -2,8 +2,8 @@
 
 #include "app/app_manager.h"
 #include "foundation/sjis_messages.h"
-#include "platform/kernel_time.h"
-#include "platform/message_queue.h"
+#include "platform/kernel/kernel_time.h"
+#include "platform/window/message_queue.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -5,7 +5,7 @@
 #include "app/timer_callback_list.h"
 #include "app/window.h"
 #include "foundation/thread/thread_object.h"
-#include "platform/window_types.h"
+#include "platform/window/window_types.h"
 
 // An application of the SDK: an object made on the first thread and handed
 // to the thread registry, whose own thread makes its window, registers with

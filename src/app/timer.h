@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kernel_time.h"
+#include "platform/kernel/kernel_time.h"
 #include "platform/win_types.h"
 
 // Millisecond time for the whole SDK: one shared clock, the multimedia timer

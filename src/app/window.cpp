@@ -4,7 +4,7 @@
 #include "app/ime_control.h"
 #include "foundation/debug_log.h"
 #include "foundation/sjis_messages.h"
-#include "platform/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace tobikumoGameSDK3rd {
 

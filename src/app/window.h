@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/thread/critical_section.h"
-#include "platform/window.h"
-#include "platform/window_types.h"
+#include "platform/window/window.h"
+#include "platform/window/window_types.h"
 
 // The application's window. It handles no message itself: every message
 // goes through a chain of hooks (the window's own first, then the

@@ -4,7 +4,7 @@
 
 #include "file/image_loader.h"
 #include "file/memory_file.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
 
 namespace tobikumoGameSDK3rd {
 

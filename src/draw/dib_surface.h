@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "draw/surface_info.h"
 #include "foundation/ktl/counted_ptr.h"
-#include "platform/gdi_types.h"
+#include "platform/gdi/gdi_types.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/com_initialize.h"
-#include "platform/ddraw_types.h"
+#include "platform/display/ddraw_types.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -10,8 +10,8 @@
 #include "foundation/debug_log.h"
 #include "foundation/sjis_messages.h"
 #include "foundation/thread/thread_local_map.h"
-#include "platform/kernel_time.h"
-#include "platform/window.h"
+#include "platform/kernel/kernel_time.h"
+#include "platform/window/window.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -6,7 +6,7 @@
 #include "draw/surface_manager.h"
 #include "foundation/debug_log.h"
 #include "foundation/sjis_messages.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "draw/plane_base.h"
-#include "platform/ddraw_types.h"
+#include "platform/display/ddraw_types.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -1,5 +1,5 @@
 #include "draw/morph_polygon.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

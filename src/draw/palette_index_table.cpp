@@ -1,7 +1,7 @@
 #include "draw/palette_index_table.h"
 
 #include "blit/core/blend_tables.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "blit/core/blit_records.h"
-#include "draw/surface_info.h"
 #include "foundation/ktl/counted_ptr.h"
+#include "surface/blit_records.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "draw/surface_type.h"
-#include "platform/ddraw_types.h"
+#include "platform/display/ddraw_types.h"
+#include "surface/surface_type.h"
 
 namespace tobikumoGameSDK3rd {
 

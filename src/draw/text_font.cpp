@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "foundation/string_helpers.h"
-#include "platform/font_face.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/text/font_face.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi_types.h"
+#include "platform/gdi/gdi_types.h"
 
 namespace tobikumoGameSDK3rd {
 

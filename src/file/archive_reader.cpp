@@ -6,8 +6,8 @@
 
 #include "file/file_path.h"
 #include "file/lzss_compressor.h"
-#include "platform/file_api.h"
-#include "platform/kernel_wait.h"
+#include "platform/file/file_api.h"
+#include "platform/kernel/kernel_wait.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/module_api.h"
+#include "platform/module/module_api.h"
 
 // One loaded plug-in DLL.
 namespace tobikumoGameSDK3rd {

@@ -6,7 +6,7 @@
 #include "foundation/ktl/function_callback.h"
 #include "foundation/string_helpers.h"
 #include "foundation/thread/app_hook_lists.h"
-#include "platform/file_api.h"
+#include "platform/file/file_api.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

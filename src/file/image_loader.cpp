@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "draw/pixel_row_convert.h"
-#include "draw/surface_info.h"
 #include "file/file_path.h"
 #include "file/image_loader_formats.h"
 #include "file/lzss_compressor.h"
 #include "file/memory_file.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
+#include "surface/pixel_row_convert.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "foundation/ktl/counted_ptr.h"
-#include "platform/gdi_types.h"
-#include "platform/module_api.h"
-#include "platform/picture_loader.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/module/module_api.h"
+#include "platform/picture/picture_loader.h"
 
 // Turns the bytes of an image file, read whole by CMemoryFile, into pixels.
 // Four sources are tried in order: BMP read by hand, the SDK's own "tbg"

@@ -4,7 +4,7 @@
 #include "file/memory_file.h"
 #include "foundation/ktl/exception.h"
 #include "foundation/string_helpers.h"
-#include "platform/file_api.h"
+#include "platform/file/file_api.h"
 
 // Reading the memory image as text lines, and writing lines to a stream.
 namespace tobikumoGameSDK3rd {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "foundation/thread/singleton_lock.h"
-#include "platform/cpuid.h"
+#include "platform/kernel/cpuid.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -13,15 +13,15 @@
 #include "app_test_support.h"
 #include "foundation/sjis_messages.h"
 #include "platform/backend.h"
-#include "platform/com_init.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/process_headless.h"
-#include "platform/headless/window_headless.h"
-#include "platform/kernel_wait.h"
-#include "platform/module_api.h"
-#include "platform/module_path.h"
-#include "platform/named_mutex.h"
-#include "platform/process_snapshot.h"
+#include "platform/kernel/com_init.h"
+#include "platform/kernel/kernel_wait.h"
+#include "platform/module/module_api.h"
+#include "platform/module/module_path.h"
+#include "platform/process/headless/process_headless.h"
+#include "platform/process/named_mutex.h"
+#include "platform/process/process_snapshot.h"
+#include "platform/window/headless/window_headless.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

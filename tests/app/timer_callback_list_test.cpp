@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/headless/virtual_clock.h"
+#include "platform/kernel/headless/virtual_clock.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

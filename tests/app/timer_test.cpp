@@ -7,7 +7,7 @@
 
 #include "app/frame_rate_timer.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/virtual_clock.h"
+#include "platform/kernel/headless/virtual_clock.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

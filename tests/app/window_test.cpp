@@ -13,9 +13,9 @@
 #include "foundation/thread/thread_value.h"
 #include "platform/backend.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/window_headless.h"
-#include "platform/message_queue.h"
-#include "platform/window_events.h"
+#include "platform/window/headless/window_headless.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window_events.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "blit/core/blend_tables.h"
 #include "blt_random_cases.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 #include "reference_addsub.h"
 #include "test_surface.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "blit/core/blend_tables.h"
-#include "draw/surface_info.h"
 #include "blt_random_cases.h"
 #include "reference_model.h"
+#include "surface/surface_info.h"
 #include "test_surface.h"
 
 namespace tobikumoGameSDK3rd::test {

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "blit/core/blit_records.h"
-#include "draw/surface_type.h"
+#include "surface/blit_records.h"
+#include "surface/surface_type.h"
 #include "reference_model.h"
 #include "test_surface.h"
 

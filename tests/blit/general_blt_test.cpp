@@ -8,11 +8,11 @@
 
 #include "blit/core/blt_dispatch_table.h"
 #include "blit/core/pixel_classes.h"
-#include "draw/surface_info.h"
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
 #include "reference_addsub.h"
 #include "reference_model.h"
+#include "surface/surface_info.h"
 #include "test_surface.h"
 
 namespace tobikumoGameSDK3rd::test {

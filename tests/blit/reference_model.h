@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "blit/core/blit_records.h"
-#include "draw/surface_type.h"
+#include "surface/blit_records.h"
+#include "surface/surface_type.h"
 
 // A model of the copy blits and the effects written straight from their
 // formulas (channel tables, the closed form of the stretch mapping), on

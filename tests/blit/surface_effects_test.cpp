@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "blit/core/blend_tables.h"
-#include "draw/surface_info.h"
 #include "foundation/ktl/exception.h"
 #include "reference_model.h"
+#include "surface/surface_info.h"
 #include "test_surface.h"
 
 namespace tobikumoGameSDK3rd::test {

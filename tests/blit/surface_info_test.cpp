@@ -1,4 +1,4 @@
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd::test {
 

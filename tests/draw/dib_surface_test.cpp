@@ -2,7 +2,7 @@
 
 #include "draw/morph_polygon.h"
 #include "draw_test_support.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

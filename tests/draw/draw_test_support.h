@@ -10,15 +10,15 @@
 #include "app/app_manager.h"
 #include "app/threaded_app.h"
 #include "app/window.h"
-#include "draw/surface_info.h"
 #include "file/file_path.h"
 #include "platform/backend.h"
-#include "platform/display_desktop.h"
+#include "platform/display/display_desktop.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/file_memory_system.h"
-#include "platform/headless/virtual_clock.h"
-#include "platform/headless/window_headless.h"
-#include "platform/window.h"
+#include "platform/file/headless/file_memory_system.h"
+#include "platform/kernel/headless/virtual_clock.h"
+#include "platform/window/headless/window_headless.h"
+#include "platform/window/window.h"
+#include "surface/surface_info.h"
 
 // What the drawing tests share: an application with a window on the test's
 // thread (the screen finds it through CAppManager), image files built in

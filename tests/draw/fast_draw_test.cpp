@@ -6,9 +6,9 @@
 #include "draw/plane_factory.h"
 #include "draw_test_support.h"
 #include "foundation/sjis_messages.h"
-#include "platform/gdi_dc.h"
-#include "platform/headless/window_headless.h"
-#include "platform/message_queue.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/window/headless/window_headless.h"
+#include "platform/window/message_queue.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

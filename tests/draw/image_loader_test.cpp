@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/picture/picture_test_images.h"
 #include "draw/dib_surface.h"
-#include "draw/image_writer.h"
+#include "file/image_writer.h"
 #include "draw_test_support.h"
 #include "file/memory_file.h"
-#include "platform/headless/module_fake_library.h"
-#include "../platform/picture_test_images.h"
+#include "platform/module/headless/module_fake_library.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

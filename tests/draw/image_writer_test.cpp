@@ -1,4 +1,4 @@
-#include "draw/image_writer.h"
+#include "file/image_writer.h"
 
 #include <cstring>
 

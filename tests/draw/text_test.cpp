@@ -5,8 +5,8 @@
 #include "draw/text_dib_surface.h"
 #include "draw/text_font.h"
 #include "draw_test_support.h"
-#include "platform/font_face.h"
-#include "platform/gdi_dc.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/text/font_face.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -7,7 +7,7 @@
 #include "file/file_path.h"
 #include "platform/backend.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/file_memory_system.h"
+#include "platform/file/headless/file_memory_system.h"
 
 // Headless files, no faults armed, base directory C:\game\.
 class HeadlessFileTest : public ::testing::Test {

@@ -10,8 +10,8 @@
 #include "file_test_support.h"
 #include "foundation/debug_log.h"
 #include "foundation/sjis_messages.h"
-#include "platform/file_path_mapping.h"
-#include "platform/headless/module_fake_library.h"
+#include "platform/file/file_path_mapping.h"
+#include "platform/module/headless/module_fake_library.h"
 #include "plugins/sample_interface.h"
 
 using namespace tobikumoGameSDK3rd;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "blit/core/blit_records.h"
 #include "blit/core/clip_blt.h"
-#include "draw/surface_info.h"
+#include "surface/blit_records.h"
+#include "surface/surface_info.h"
 
 // The one walker every blit loop runs on. An operation is a small function
 // object:

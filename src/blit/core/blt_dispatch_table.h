@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "blit/core/blit_records.h"
-#include "draw/surface_type.h"
 #include "platform/win_types.h"
+#include "surface/blit_records.h"
+#include "surface/surface_type.h"
 
 // The dispatch of CSurfaceInfo::GeneralBlt: for each kind, tables of loop
 // instances indexed by (source format, destination format), generated at

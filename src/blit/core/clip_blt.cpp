@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

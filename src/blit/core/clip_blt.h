@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "blit/core/blit_records.h"
+#include "surface/blit_records.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -4,7 +4,7 @@
 #include "blit/core/blt_copy.h"
 #include "blit/core/blt_dispatch_table.h"
 #include "blit/core/pixel_classes.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

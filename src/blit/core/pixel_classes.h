@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "blit/core/blend_tables.h"
-#include "draw/surface_type.h"
 #include "platform/win_types.h"
+#include "surface/surface_type.h"
 
 // One small value class per pixel format. Every blit loop is a template over
 // two of them, so the loop body is written once and each (source,

@@ -5,7 +5,7 @@
 #include "blit/core/blit_walker.h"
 #include "blit/core/blt_dispatch_table.h"
 #include "blit/core/effect_ops.h"
-#include "draw/surface_info.h"
+#include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/kernel_critical_section.h"
+#include "platform/kernel/kernel_critical_section.h"
 #include "platform/win_types.h"
 
 // The SDK's lock: a recursive critical section that knows its owner and its

@@ -4,8 +4,8 @@
 
 #include "foundation/ktl/exception.h"
 #include "foundation/thread/thread_object.h"
-#include "platform/kernel_wait.h"
-#include "platform/thread.h"
+#include "platform/kernel/kernel_wait.h"
+#include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {
 

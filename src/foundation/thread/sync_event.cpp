@@ -1,6 +1,6 @@
 #include "foundation/thread/sync_event.h"
 
-#include "platform/event.h"
+#include "platform/kernel/event.h"
 
 namespace tobikumoGameSDK3rd {
 

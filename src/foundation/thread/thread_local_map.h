@@ -9,7 +9,7 @@
 #include "foundation/ktl/counted_ptr.h"
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/thread_local_registry.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 #include "platform/win_types.h"
 
 // A per-thread value store keyed by the platform thread id (no platform

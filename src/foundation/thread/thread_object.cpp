@@ -2,8 +2,8 @@
 
 #include "foundation/ktl/exception.h"
 #include "foundation/thread/thread_registry.h"
-#include "platform/kernel_wait.h"
-#include "platform/thread.h"
+#include "platform/kernel/kernel_wait.h"
+#include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {
 

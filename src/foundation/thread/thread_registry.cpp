@@ -4,7 +4,7 @@
 
 #include "foundation/ktl/exception.h"
 #include "foundation/thread/singleton_lock.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {
 

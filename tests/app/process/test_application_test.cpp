@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/module_api.h"
-#include "platform/module_path.h"
+#include "platform/module/module_api.h"
+#include "platform/module/module_path.h"
 
 extern char** environ;
 

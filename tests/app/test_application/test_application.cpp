@@ -22,7 +22,7 @@
 #include "app/threaded_app.h"
 #include "foundation/thread/thread_registry.h"
 #include "platform/backend.h"
-#include "platform/module_path.h"
+#include "platform/module/module_path.h"
 
 namespace {
 

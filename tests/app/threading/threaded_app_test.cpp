@@ -17,10 +17,10 @@
 #include "foundation/thread/thread_registry.h"
 #include "platform/backend.h"
 #include "platform/fault_injection.h"
-#include "platform/message_queue.h"
-#include "platform/module_path.h"
-#include "platform/window.h"
-#include "platform/window_events.h"
+#include "platform/module/module_path.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+#include "platform/window/window_events.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

@@ -9,8 +9,8 @@
 #include "../draw_test_support.h"
 #include "draw/font_plane.h"
 #include "draw/plane_factory.h"
-#include "platform/message_queue.h"
-#include "platform/sdl/display_sdl.h"
+#include "platform/display/sdl/display_sdl.h"
+#include "platform/window/message_queue.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

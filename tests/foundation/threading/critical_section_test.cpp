@@ -8,7 +8,7 @@
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/sync_event.h"
 #include "platform/fault_injection.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "foundation/thread/monitor_lock.h"
 #include "foundation/thread/thread_object.h"
 #include "foundation/thread/thread_registry.h"
-#include "platform/headless/virtual_clock.h"
-#include "platform/kernel_time.h"
+#include "platform/kernel/headless/virtual_clock.h"
+#include "platform/kernel/kernel_time.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/thread/thread_local_map.h"
 #include "foundation/thread/thread_local_registry.h"
 #include "foundation/thread/thread_value.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "foundation/thread/thread_object.h"
 #include "foundation/thread/thread_registry.h"
 #include "platform/fault_injection.h"
-#include "platform/headless/virtual_clock.h"
-#include "platform/kernel_time.h"
-#include "platform/thread.h"
+#include "platform/kernel/headless/virtual_clock.h"
+#include "platform/kernel/kernel_time.h"
+#include "platform/kernel/thread.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/thread/thread_object.h"
 #include "foundation/thread/thread_registry.h"
 #include "platform/fault_injection.h"
-#include "platform/thread.h"
+#include "platform/kernel/thread.h"
 
 namespace {
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/display/ddraw_types.h"
+#include "platform/display/display_desktop.h"
+#include "platform/gdi/gdi_pixel_format.h"
+
+// The one virtual desktop that the display's objects share: the mode in
+// force, its pixel memory and the surfaces made on it. For the display's own
+// files only.
+namespace platform::display_detail {
+
+// What the desktop needs of a surface: to be told it is lost.
+class LosableSurface {
+public:
+    virtual void MarkLost() = 0;
+
+protected:
+    ~LosableSurface() = default;
+};
+
+// Pixel memory that stays where it is for the life of every surface that
+// uses it: a mode change gives the desktop a new block, and the old one
+// lives on under the lost primary surfaces that still point into it.
+using PixelBlock = std::shared_ptr<std::vector<BYTE>>;
+
+struct Mode {
+    int width = 1024;
+    int height = 768;
+    PixelLayout layout = kLayoutXrgb32;
+    bool operator==(const Mode&) const = default;
+};
+
+struct DisplayState {
+    std::recursive_mutex lock;
+    bool initialised = false;
+    Mode desktop;       // the mode set by the user (SetDesktop)
+    Mode current;       // the mode in force
+    PixelBlock memory;  // the current mode's desktop pixels
+    POINT clientOrigin{0, 0};
+    SIZE clientSize{640, 480};
+    std::set<LosableSurface*> surfaces;
+    IDirectDraw* exclusiveOwner = nullptr;
+    int presents = 0;
+};
+
+// Every function below is called with State().lock held (it is recursive).
+DisplayState& State();
+LONG Pitch(int width, const PixelLayout& layout);
+PixelBlock NewBlock(const Mode& m);
+// Gives the mode fresh memory when it changed (losing every surface) and
+// tells GDI the screen's format.
+void EnterMode(DisplayState& s, const Mode& m);
+// The first use takes the device's own desktop, if the backend has one.
+void EnsureInitialised(DisplayState& s);
+void LoseAll(DisplayState& s);
+
+}  // namespace platform::display_detail

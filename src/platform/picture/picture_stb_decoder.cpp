@@ -1,0 +1,147 @@
+#include "platform/picture/picture_stb_decoder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+// The decoder's own code is kept private to this file and out of the
+// project's warning set.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS (1 << 16)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wshadow"
+// Corrupt JPEG streams drive the decoder's bit buffer into shifts by 32 and
+// its coefficient products past the int range: garbage pixel values, never
+// a memory access, but undefined to the sanitizer. Only these two arithmetic
+// checks are left out; memory checks stay on.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((no_sanitize("shift", "signed-integer-overflow"))), apply_to = function)
+#endif
+#include <stb/stb_image.h>
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
+#pragma GCC diagnostic pop
+
+namespace platform {
+namespace {
+
+// This release of the decoder trusts a JPEG's Huffman tables: it overruns
+// its 257-entry size list when a table's symbol counts add up to more than
+// 256, and reads a table that no DHT segment defined from uninitialised
+// memory. Both are checked here first; such a file is refused.
+bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
+    bool defined[2][4] = {};  // [class: 0 DC, 1 AC][table id]
+    bool progressive = false;
+    std::size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF) {  // entropy-coded bytes between markers
+            ++pos;
+            continue;
+        }
+        const BYTE marker = data[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        const std::size_t length = (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
+        if (length < 2) return false;
+        const std::size_t end = std::min(pos + 2 + length, size);
+        if (marker == 0xC2) progressive = true;
+        if (marker == 0xC4) {
+            for (std::size_t p = pos + 4; p < end;) {
+                if (p + 17 > end) return false;
+                std::size_t symbols = 0;
+                for (int i = 1; i <= 16; ++i) symbols += data[p + i];
+                if (symbols > 256) return false;
+                const BYTE kind = data[p] >> 4, id = data[p] & 15;
+                if (kind > 1 || id > 3) return false;
+                defined[kind][id] = true;
+                p += 17 + symbols;
+            }
+        }
+        if (marker == 0xDA) {  // start of scan: every table it uses must exist
+            if (pos + 5 > end) return false;
+            const std::size_t components = data[pos + 4];
+            const std::size_t spectral = pos + 5 + components * 2;
+            if (spectral + 3 > end) return false;
+            const bool dcScan = !progressive || data[spectral] == 0;
+            const bool acScan = !progressive || data[spectral] != 0;
+            for (std::size_t c = 0; c < components; ++c) {
+                const BYTE tables = data[pos + 6 + c * 2];
+                if ((dcScan && ((tables >> 4) > 3 || !defined[0][tables >> 4])) ||
+                    (acScan && ((tables & 15) > 3 || !defined[1][tables & 15])))
+                    return false;
+            }
+        }
+        pos += 2 + length;
+    }
+    return true;
+}
+
+// The decoder reads past the end of a short BMP as zeros; a BMP whose
+// uncompressed rows are not all in the file is refused instead.
+bool BmpRowsPresent(const BYTE* data, std::size_t size) {
+    if (size < 54) return false;
+    auto le32 = [data](std::size_t at) {
+        return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) |
+                                          (static_cast<std::uint32_t>(data[at + 3]) << 24));
+    };
+    const std::uint64_t offset = le32(10);
+    const std::int64_t width = static_cast<std::int32_t>(le32(18));
+    const std::int64_t height = static_cast<std::int32_t>(le32(22));
+    const std::uint32_t bits = data[28] | (data[29] << 8);
+    const std::uint32_t compression = le32(30);
+    if (compression != 0 && compression != 3) return true;
+    if (width <= 0 || height == 0 || bits == 0) return false;
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    return offset <= size && stride * rows <= size - offset;
+}
+
+std::atomic<long long> g_pixelLimit{kMaxPicturePixels};
+
+}  // namespace
+
+void SetPictureDecodeLimit(long long pixels) { g_pixelLimit.store(pixels > 0 ? pixels : kMaxPicturePixels); }
+
+bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
+    if (!data || !out || size < 4 || size > static_cast<std::size_t>(INT_MAX)) return false;
+    bool jpeg = data[0] == 0xFF && data[1] == 0xD8;
+    bool gif = std::memcmp(data, "GIF8", 4) == 0;
+    bool bmp = data[0] == 'B' && data[1] == 'M';
+    if (!jpeg && !gif && !bmp) return false;
+    if (jpeg && !JpegHuffmanTablesFit(data, size)) return false;
+    if (bmp && !BmpRowsPresent(data, size)) return false;
+    int w = 0, h = 0, channels = 0;
+    int len = static_cast<int>(size);
+    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return false;
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > g_pixelLimit.load()) return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+    if (!pixels) return false;
+    out->width = w;
+    out->height = h;
+    out->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+}  // namespace platform
