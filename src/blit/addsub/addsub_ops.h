@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -175,10 +176,25 @@ struct SaturateOp<Src, Dst, kAdd, kRated> {
         Combine{}(p, weight(Src::Load(s)));
         p.Store(d);
     }
+    // Bytes from a row to the row a few below it, in each surface (0: none).
+    // Short rows (sprites) walk down faster than memory answers, so each
+    // asks for its row a few below ahead of time; long rows are streamed by
+    // the processor itself.
+    std::ptrdiff_t srcAhead = 0, dstAhead = 0;
+
     void Row(const BYTE* s, BYTE* d, int width) const { KeyedRow(s, d, width, 0, 0); }
     // Pixels whose (source XOR key) AND keyMask is 0 are left alone; a
     // keyMask of 0 leaves none.
     void KeyedRow(const BYTE* s, BYTE* d, int width, DWORD key, DWORD keyMask) const {
+        if (width <= 64 && srcAhead != 0) {
+            // Addresses only: a prefetch never faults, also past the surface.
+            const auto sa = reinterpret_cast<std::uintptr_t>(s) + static_cast<std::uintptr_t>(srcAhead);
+            const auto da = reinterpret_cast<std::uintptr_t>(d) + static_cast<std::uintptr_t>(dstAhead);
+            for (int offset = 0; offset < width * 4; offset += 64) {
+                __builtin_prefetch(reinterpret_cast<const void*>(sa + static_cast<std::uintptr_t>(offset)));
+                __builtin_prefetch(reinterpret_cast<const void*>(da + static_cast<std::uintptr_t>(offset)), 1);
+            }
+        }
         int done;
         if constexpr (Src::HasAlpha) done = addsub_rows::AddAlphaWeighted32(s, d, width, key, keyMask);
         else if constexpr (kRated) done = addsub_rows::AddRateScaled32(s, d, width, weight.rate, key, keyMask);
@@ -203,5 +219,17 @@ struct KeyedSaturateOp<Src, Dst, kAdd, kRated> : KeyedOp<Src, SaturateOp<Src, Ds
         this->op.KeyedRow(s, d, width, this->key, Src::KeyMask);
     }
 };
+
+// The walker operations of the rate-scaled kinds by the names their loops
+// know them by: an alpha source onto its plain form (kinds 6 and 7) and the
+// colour-keyed same-format pairs (kinds 8 and 9).
+template <class Src, class Dst>
+using AddRatePixel = SaturateOp<Src, Dst, true, true>;
+template <class Src, class Dst>
+using SubtractRatePixel = SaturateOp<Src, Dst, false, true>;
+template <class Src, class Dst>
+using AddRateKeyedPixel = KeyedSaturateOp<Src, Dst, true, true>;
+template <class Src, class Dst>
+using SubtractRateKeyedPixel = KeyedSaturateOp<Src, Dst, false, true>;
 
 }  // namespace tobikumoGameSDK3rd

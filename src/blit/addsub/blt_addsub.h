@@ -12,9 +12,28 @@
 // (no pixel touched), else 0.
 namespace tobikumoGameSDK3rd {
 
+namespace addsub_detail {
+
+// How many rows ahead the whole-row kernels ask for their memory.
+inline constexpr int kRowsAhead = 4;
+
+template <class Op>
+Op& AskRowsAhead(Op& op, const CSurfaceInfo& src, const CSurfaceInfo& dst) {
+    if constexpr (requires { op.srcAhead; }) {
+        op.srcAhead = kRowsAhead * static_cast<std::ptrdiff_t>(src.GetPitch());
+        op.dstAhead = kRowsAhead * static_cast<std::ptrdiff_t>(dst.GetPitch());
+    } else if constexpr (requires { op.op.srcAhead; }) {
+        AskRowsAhead(op.op, src, dst);
+    }
+    return op;
+}
+
+}  // namespace addsub_detail
+
 template <class Src, class Dst>
 std::int32_t BltAdd(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacement* placement) {
-    return WalkBlt(src, dst, placement, SaturateOp<Src, Dst, true, false>{});
+    SaturateOp<Src, Dst, true, false> op;
+    return WalkBlt(src, dst, placement, addsub_detail::AskRowsAhead(op, src, dst));
 }
 template <class Src, class Dst>
 std::int32_t BltSubtract(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacement* placement) {
@@ -24,7 +43,8 @@ std::int32_t BltSubtract(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPl
 // `key` is the colour key packed into the source's format.
 template <class Src, class Dst>
 std::int32_t BltAddKeyed(const CSurfaceInfo& src, CSurfaceInfo& dst, DWORD key, const BltPlacement* placement) {
-    return WalkBlt(src, dst, placement, KeyedSaturateOp<Src, Dst, true, false>{{{}, key}});
+    KeyedSaturateOp<Src, Dst, true, false> op{{{}, key}};
+    return WalkBlt(src, dst, placement, addsub_detail::AskRowsAhead(op, src, dst));
 }
 template <class Src, class Dst>
 std::int32_t BltSubtractKeyed(const CSurfaceInfo& src, CSurfaceInfo& dst, DWORD key, const BltPlacement* placement) {
@@ -34,13 +54,13 @@ std::int32_t BltSubtractKeyed(const CSurfaceInfo& src, CSurfaceInfo& dst, DWORD 
 // Only the low byte of `rate` counts.
 template <class Src, class Dst>
 std::int32_t BltAddRate(const CSurfaceInfo& src, CSurfaceInfo& dst, DWORD rate, const BltPlacement* placement) {
-    SaturateOp<Src, Dst, true, true> op;
+    AddRatePixel<Src, Dst> op;
     op.weight.rate = static_cast<BYTE>(rate);
-    return WalkBlt(src, dst, placement, op);
+    return WalkBlt(src, dst, placement, addsub_detail::AskRowsAhead(op, src, dst));
 }
 template <class Src, class Dst>
 std::int32_t BltSubtractRate(const CSurfaceInfo& src, CSurfaceInfo& dst, DWORD rate, const BltPlacement* placement) {
-    SaturateOp<Src, Dst, false, true> op;
+    SubtractRatePixel<Src, Dst> op;
     op.weight.rate = static_cast<BYTE>(rate);
     return WalkBlt(src, dst, placement, op);
 }
@@ -48,14 +68,14 @@ std::int32_t BltSubtractRate(const CSurfaceInfo& src, CSurfaceInfo& dst, DWORD r
 template <class Src, class Dst>
 std::int32_t BltAddRateKeyed(const CSurfaceInfo& src, CSurfaceInfo& dst, RateKeyParam param,
                              const BltPlacement* placement) {
-    KeyedSaturateOp<Src, Dst, true, true> op{{{}, param.Key}};
+    AddRateKeyedPixel<Src, Dst> op{{{}, param.Key}};
     op.op.weight.rate = param.Rate;
-    return WalkBlt(src, dst, placement, op);
+    return WalkBlt(src, dst, placement, addsub_detail::AskRowsAhead(op, src, dst));
 }
 template <class Src, class Dst>
 std::int32_t BltSubtractRateKeyed(const CSurfaceInfo& src, CSurfaceInfo& dst, RateKeyParam param,
                                   const BltPlacement* placement) {
-    KeyedSaturateOp<Src, Dst, false, true> op{{{}, param.Key}};
+    SubtractRateKeyedPixel<Src, Dst> op{{{}, param.Key}};
     op.op.weight.rate = param.Rate;
     return WalkBlt(src, dst, placement, op);
 }
