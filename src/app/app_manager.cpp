@@ -5,10 +5,10 @@
 #include "app/threaded_app.h"
 #include "app/window.h"
 #include "foundation/debug_log.h"
+#include "foundation/ktl/destroy_counted_ptr_vector.h"
 #include "foundation/sjis_messages.h"
 #include "foundation/thread/singleton_lock.h"
 #include "foundation/thread/thread_registry.h"
-#include "input/destroy_counted_ptr_vector.h"
 #include "platform/kernel/thread.h"
 
 namespace tobikumoGameSDK3rd {

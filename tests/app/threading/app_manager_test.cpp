@@ -10,8 +10,8 @@
 #include "../app_test_support.h"
 #include "app/app_main_loop.h"
 #include "app/threaded_app.h"
+#include "foundation/ktl/destroy_counted_ptr_vector.h"
 #include "foundation/sjis_messages.h"
-#include "input/destroy_counted_ptr_vector.h"
 
 namespace tobikumoGameSDK3rd {
 namespace {

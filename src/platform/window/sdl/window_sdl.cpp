@@ -8,6 +8,7 @@
 
 #include "platform/display/sdl/display_sdl.h"
 #include "platform/file/file_path_mapping.h"
+#include "platform/input/sdl/keyboard_sdl.h"
 #include "platform/kernel/thread.h"
 #include "platform/window/sdl/x11_desktop.h"
 #include "platform/window/window_backend.h"
@@ -87,6 +88,7 @@ public:
             if (!videoReady_ || videoThread_ != GetCurrentThreadId()) return;
         }
         SDL_PumpEvents();
+        sdl::TakeKeyboardEvents();
         SDL_Event events[32];
         for (;;) {
             const int count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
@@ -101,8 +103,8 @@ public:
         if (SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET) > 0) {
             NotifyRenderDeviceReset();
         }
-        // Pointer, text and touch events have no reader here; keyboard and
-        // joystick events are left to the input service. A queue that is
+        // Pointer, text and touch events have no reader here (the input
+        // service took the key events above). A queue that is
         // still filling up (nobody reads those either) is emptied, so it
         // never grows full and swallows a close request.
         SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
