@@ -41,14 +41,15 @@ TEST_F(SoundEffectsTest, ArePcmMonoSixteenBitAtTheDesignedLengthsAndSoxAgrees) {
         platform::headless::PutFile(std::string("/game/sound/") + e.name, *bytes);
         CWaveStream stream;
         ASSERT_EQ(stream.Open((std::string("sound\\") + e.name).c_str()), 0);
-        // Copied out by value: the packed structure's fields are not aligned.
-        const platform::WAVEFORMATEX format = *stream.GetFormat();
-        const int tag = format.wFormatTag, channels = format.nChannels, bits = format.wBitsPerSample;
-        const unsigned rate = format.nSamplesPerSec;
-        EXPECT_EQ(tag, 1);
-        EXPECT_EQ(channels, 1);
+        // The format record is packed: its fields are read by value, never
+        // bound to a reference at an unaligned address.
+        const platform::WAVEFORMATEX* format = stream.GetFormat();
+        const unsigned tag = format->wFormatTag, channels = format->nChannels;
+        const unsigned rate = format->nSamplesPerSec, bits = format->wBitsPerSample;
+        EXPECT_EQ(tag, 1u);
+        EXPECT_EQ(channels, 1u);
         EXPECT_EQ(rate, 22050u);
-        EXPECT_EQ(bits, 16);
+        EXPECT_EQ(bits, 16u);
         EXPECT_GT(stream.GetLength(), e.minSeconds * 1000);
         EXPECT_LE(stream.GetLength(), e.maxSeconds * 1000);
 
