@@ -229,3 +229,73 @@ inline constexpr char kKeyInputSetCooperativeLevelFailed[] =
     "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBBSetCooperativeLevel\x82\xC9\x8E\xB8\x94s";
 
 }  // namespace tobikumoGameSDK3rd::sjis
+
+// --- sound ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CWaveStream::Load %sのファイル読み込み時のエラー
+inline constexpr char kWaveStreamLoadFailed[] = "CWaveStream::Load %s\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\x9E\x82\xCC\x83G\x83\x89\x81[";
+// CWaveStream::Initialize mmioOpenに失敗
+inline constexpr char kWaveStreamMmioOpenFailed[] = "CWaveStream::Initialize mmioOpen\x82\xC9\x8E\xB8\x94s";
+// CWaveStream::Initialize Waveファイルでない
+inline constexpr char kWaveStreamNotWave[] = "CWaveStream::Initialize Wave\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xC8\x82\xA2";
+// CWaveStream::Initialize fmtチャンクが指定できない
+inline constexpr char kWaveStreamNoFmt[] = "CWaveStream::Initialize fmt\x83`\x83\x83\x83\x93\x83N\x82\xAA\x8Ew\x92\xE8\x82\xC5\x82\xAB\x82\xC8\x82\xA2";
+// CWaveStream::Initialize WAVE_FORMAT_PCMじゃない
+inline constexpr char kWaveStreamNotPcm[] = "CWaveStream::Initialize WAVE_FORMAT_PCM\x82\xB6\x82\xE1\x82\xC8\x82\xA2";
+// CWaveStream::Initialize データチャンクに行けない
+inline constexpr char kWaveStreamNoData[] = "CWaveStream::Initialize \x83" "f\x81[\x83^\x83`\x83\x83\x83\x93\x83N\x82\xC9\x8Ds\x82\xAF\x82\xC8\x82\xA2";
+// CDirectSound::CDirectSound() objectの作成に失敗
+inline constexpr char kDirectSoundCreateFailed[] = "CDirectSound::CDirectSound() object\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s";
+// CDirectSound::CDirectSound() Initializeに失敗
+inline constexpr char kDirectSoundInitializeFailed[] = "CDirectSound::CDirectSound() Initialize\x82\xC9\x8E\xB8\x94s";
+// CDirectSound::CDirectSound() SetCooperativeLevelの失敗
+inline constexpr char kDirectSoundCooperativeFailed[] = "CDirectSound::CDirectSound() SetCooperativeLevel\x82\xCC\x8E\xB8\x94s";
+// CDirectSound::SetCooperativeLevel(%d) DirectSoundの初期化に失敗している
+inline constexpr char kDirectSoundLevelNotReady[] = "CDirectSound::SetCooperativeLevel(%d) DirectSound\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xC4\x82\xA2\x82\xE9";
+// CDirectSound::SetCooperativeLevel(%d) SetCooperativeLevelの失敗
+inline constexpr char kDirectSoundLevelFailed[] = "CDirectSound::SetCooperativeLevel(%d) SetCooperativeLevel\x82\xCC\x8E\xB8\x94s";
+// 引数がNULLなのでCWaveOutputDirectSoundのコンストラクトが出来ません
+inline constexpr char kWaveOutputNullDevice[] = "\x88\xF8\x90\x94\x82\xAANULL\x82\xC8\x82\xCC\x82\xC5" "CWaveOutputDirectSound\x82\xCC\x83R\x83\x93\x83X\x83g\x83\x89\x83N\x83g\x82\xAA\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1";
+// CWaveStaticSound::GetVolumeに失敗
+inline constexpr char kStaticSoundGetVolumeFailed[] = "CWaveStaticSound::GetVolume\x82\xC9\x8E\xB8\x94s";
+// CWaveStaticSound::Load サウンドバッファの作成に失敗！
+inline constexpr char kStaticSoundCreateFailed[] = "CWaveStaticSound::Load \x83T\x83" "E\x83\x93\x83h\x83o\x83" "b\x83t\x83@\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStaticSound::Load GetBuffer()->Lock()に失敗！
+inline constexpr char kStaticSoundLockFailed[] = "CWaveStaticSound::Load GetBuffer()->Lock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStaticSound::Load stream->Read()に失敗！
+inline constexpr char kStaticSoundReadFailed[] = "CWaveStaticSound::Load stream->Read()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStaticSound::Load GetBuffer()->Unlock()に失敗！
+inline constexpr char kStaticSoundUnlockFailed[] = "CWaveStaticSound::Load GetBuffer()->Unlock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStaticSound::Play GetBuffer()->Play()に失敗！
+inline constexpr char kStaticSoundPlayFailed[] = "CWaveStaticSound::Play GetBuffer()->Play()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::InitBuffer GetBuffer()->Play()に失敗！
+inline constexpr char kStreamSoundPlayFailed[] = "CWaveStreamSound::InitBuffer GetBuffer()->Play()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::InitBuffer CreateThread()に失敗！
+inline constexpr char kStreamSoundThreadFailed[] = "CWaveStreamSound::InitBuffer CreateThread()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::InitBuffer ファイルが読み込めてない
+inline constexpr char kStreamSoundNotLoaded[] = "CWaveStreamSound::InitBuffer \x83t\x83@\x83" "C\x83\x8B\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xC4\x82\xC8\x82\xA2";
+// CWaveStreamSound::InitBuffer GetStream()->GetFormat()==NULL
+inline constexpr char kStreamSoundNoFormat[] = "CWaveStreamSound::InitBuffer GetStream()->GetFormat()==NULL";
+// CWaveStreamSound::InitBuffer サウンドバッファの作成に失敗！
+inline constexpr char kStreamSoundCreateFailed[] = "CWaveStreamSound::InitBuffer \x83T\x83" "E\x83\x93\x83h\x83o\x83" "b\x83t\x83@\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::InitBuffer GetBuffer()->Lock()に失敗！
+inline constexpr char kStreamSoundInitLockFailed[] = "CWaveStreamSound::InitBuffer GetBuffer()->Lock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::InitBuffer GetStream()->Read()に失敗！
+inline constexpr char kStreamSoundInitReadFailed[] = "CWaveStreamSound::InitBuffer GetStream()->Read()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::InitBuffer GetBuffer()->Unlock()に失敗！
+inline constexpr char kStreamSoundInitUnlockFailed[] = "CWaveStreamSound::InitBuffer GetBuffer()->Unlock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::ThreadProc GetBuffer()->Lock()に失敗！
+inline constexpr char kStreamSoundEndLockFailed[] = "CWaveStreamSound::ThreadProc GetBuffer()->Lock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::ThreadProc GetBuffer()->Unlock()に失敗！
+inline constexpr char kStreamSoundEndUnlockFailed[] = "CWaveStreamSound::ThreadProc GetBuffer()->Unlock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::GetNextSoundData GetStream()->Read()に失敗！
+inline constexpr char kStreamSoundRefillReadFailed[] = "CWaveStreamSound::GetNextSoundData GetStream()->Read()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::GetNextSoundData GetBuffer()->Lock()に失敗！
+inline constexpr char kStreamSoundRefillLockFailed[] = "CWaveStreamSound::GetNextSoundData GetBuffer()->Lock()\x82\xC9\x8E\xB8\x94s\x81I";
+// CWaveStreamSound::GetNextSoundData GetBuffer()->Unlock()に失敗！
+inline constexpr char kStreamSoundRefillUnlockFailed[] = "CWaveStreamSound::GetNextSoundData GetBuffer()->Unlock()\x82\xC9\x8E\xB8\x94s\x81I";
+// sound-factoryが設定されていない
+inline constexpr char kSoundFactoryMissing[] = "sound-factory\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2";
+
+}  // namespace tobikumoGameSDK3rd::sjis

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_manager.h"
+#include "app/threaded_app.h"
+#include "app/window.h"
+#include "file/file_path.h"
+#include "platform/backend.h"
+#include "platform/fault_injection.h"
+#include "platform/file/headless/file_memory_system.h"
+#include "platform/sound/headless/sound_capture.h"
+#include "platform/window/window.h"
+
+// What the sound tests share: an application window on the test's thread
+// (the DirectSound device takes it for its cooperative level), WAVE files
+// built in memory under C:\game\, and the captured mix.
+namespace sound_test {
+
+using namespace tobikumoGameSDK3rd;
+
+class WindowApp : public CAppBase {
+public:
+    WindowApp() {
+        CWindowSettings settings;
+        EXPECT_EQ(window_->Create(settings, nullptr), 0);
+        CAppManager::EnsureInstance();
+        CAppManager::Instance.load()->Add(this);
+    }
+    ~WindowApp() noexcept(false) override {
+        CAppManager::Instance.load()->Remove(this);
+        if (window_->GetHWnd()) platform::DestroyWindow(window_->GetHWnd());
+    }
+    bool IsThreadValid() override { return true; }
+    int Close() override { return 0; }
+    CWindowBase* GetWindow() override { return window_.get(); }
+    platform::HWND GetHWnd() override { return window_->GetHWnd(); }
+    int Run() override { return 0; }
+    platform::LRESULT ForceClose() override { return 0; }
+    CTimerCallbackList* GetTimerCallbackList() override { return nullptr; }
+    bool IsMainApp() override { return false; }
+    void SetMainApp(bool) override {}
+    CThreadObject* GetThread() override { return nullptr; }
+
+private:
+    std::unique_ptr<CWindow> window_ = std::make_unique<CWindow>();
+};
+
+inline void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    v.push_back(static_cast<std::uint8_t>(x));
+    v.push_back(static_cast<std::uint8_t>(x >> 8));
+}
+inline void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+}
+inline void PutChunk(std::vector<std::uint8_t>& v, const char* id, const std::vector<std::uint8_t>& body,
+                     std::uint32_t declared = 0xFFFFFFFF) {
+    v.insert(v.end(), id, id + 4);
+    Put32(v, declared == 0xFFFFFFFF ? static_cast<std::uint32_t>(body.size()) : declared);
+    v.insert(v.end(), body.begin(), body.end());
+    if (body.size() & 1) v.push_back(0);
+}
+inline std::vector<std::uint8_t> Fmt(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits,
+                                     std::uint16_t tag = 1) {
+    std::vector<std::uint8_t> f;
+    Put16(f, tag);
+    Put16(f, channels);
+    Put32(f, rate);
+    Put32(f, rate * channels * bits / 8);
+    Put16(f, static_cast<std::uint16_t>(channels * bits / 8));
+    Put16(f, bits);
+    return f;
+}
+// A RIFF WAVE file of the given chunks, in order.
+inline std::vector<std::uint8_t> Riff(const std::vector<std::uint8_t>& chunks) {
+    std::vector<std::uint8_t> f = {'R', 'I', 'F', 'F'};
+    Put32(f, static_cast<std::uint32_t>(chunks.size() + 4));
+    f.insert(f.end(), {'W', 'A', 'V', 'E'});
+    f.insert(f.end(), chunks.begin(), chunks.end());
+    return f;
+}
+inline std::vector<std::uint8_t> Wave(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits,
+                                      const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> chunks;
+    PutChunk(chunks, "fmt ", Fmt(rate, channels, bits));
+    PutChunk(chunks, "data", data);
+    return Riff(chunks);
+}
+// 16-bit samples numbered from `first`, so any gap or repeat shows.
+inline std::vector<std::uint8_t> Ramp16(std::size_t samples, int first = 1) {
+    std::vector<std::uint8_t> d;
+    for (std::size_t i = 0; i < samples; ++i) Put16(d, static_cast<std::uint16_t>(first + static_cast<int>(i)));
+    return d;
+}
+
+class HeadlessSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SelectBackend(platform::BackendKind::Headless);
+        platform::headless::ResetFileSystem();
+        platform::ClearFaults();
+        platform::headless::ClearCapturedSound();
+        SetBaseDirectory("C:\\game\\");
+    }
+    void TearDown() override { platform::ClearFaults(); }
+};
+
+}  // namespace sound_test

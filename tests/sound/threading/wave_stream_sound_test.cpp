@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "sound/sound_factory.h"
+#include "sound/wave_sound.h"
+#include "sound/wave_stream_sound.h"
+#include "../sound_test_support.h"
+
+// The refill thread runs on the real clock; the test moves the mixer on in
+// steps and gives the thread time to answer between them.
+namespace sound_test {
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Advances in steps of 50 ms, letting the refill thread run a pass or two
+// after each.
+void Advance(platform::DWORD frames) {
+    while (frames > 0) {
+        const platform::DWORD step = std::min<platform::DWORD>(frames, 2205);
+        platform::headless::AdvanceSound(step);
+        frames -= step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+class StreamSoundTest : public HeadlessSoundTest {
+protected:
+    KTL::counted_ptr<CSoundBase> Streamed(const std::string& name) {
+        auto s = factory_.CreateWaveSound(true);
+        EXPECT_EQ(s->Open(name), 0);
+        return s;
+    }
+    std::unique_ptr<WindowApp> app_ = std::make_unique<WindowApp>();
+    CSoundFactory factory_;
+};
+
+TEST(StreamSoundSizes, RingFirstFillAndThresholdFollowTheByteRate) {
+    EXPECT_EQ(CWaveStreamSound::RingSize(44100), 132300u);
+    EXPECT_EQ(CWaveStreamSound::FirstFill(44100), 115760u);
+    EXPECT_EQ(CWaveStreamSound::RefillThreshold(44100), 22050u);
+    EXPECT_EQ(CWaveStreamSound::RingSize(176400), 529200u);
+    EXPECT_EQ(CWaveStreamSound::FirstFill(176400), 463048u);
+}
+
+TEST_F(StreamSoundTest, ALoopingSoundPlaysOnWithoutAGap) {
+    // 0.3 s of 44.1 kHz mono: every output frame is the next sample.
+    platform::headless::PutFile("/game/loop.wav", Wave(44100, 1, 16, Ramp16(13230)));
+    auto s = Streamed("loop.wav");
+    s->SetLooping(true);
+    ASSERT_EQ(s->Play(), 0);
+    Advance(44100 * 4);  // past the end of the three-second ring
+    const auto out = platform::headless::CapturedSound();
+    ASSERT_EQ(out.size(), 44100u * 4 * 2);
+    for (std::size_t i = 0; i < out.size() / 2; ++i) {
+        ASSERT_EQ(out[2 * i], static_cast<std::int16_t>(1 + i % 13230)) << "frame " << i;
+    }
+    EXPECT_TRUE(s->IsPlaying());
+    s->Stop();
+}
+
+TEST_F(StreamSoundTest, ASoundLongerThanTheRingEndsWithSilenceAndNeverReplays) {
+    // 3.5 s, moved on in steps of 1.2 s: no poll lands near the end.
+    platform::headless::PutFile("/game/long.wav", Wave(22050, 1, 16, Ramp16(77175)));
+    auto s = Streamed("long.wav");
+    ASSERT_EQ(s->GetLength(), 3500);
+    ASSERT_EQ(s->Play(), 0);
+    for (int i = 0; i < 4; ++i) {
+        platform::headless::AdvanceSound(52920);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !s->IsPlaying(); }));
+    const auto out = platform::headless::CapturedSound();
+    for (std::size_t i = 0; i < out.size() / 2; ++i) {
+        const std::int16_t expected = i < 154350 ? static_cast<std::int16_t>(1 + i / 2) : 0;
+        ASSERT_EQ(out[2 * i], expected) << "frame " << i;
+    }
+    EXPECT_EQ(s->GetCurrentPos(), 0);
+}
+
+TEST_F(StreamSoundTest, AVeryShortSoundStopsOnceItsBytesHavePlayed) {
+    platform::headless::PutFile("/game/blip.wav", Wave(22050, 1, 16, Ramp16(441)));
+    platform::headless::PutFile("/game/empty.wav", Wave(22050, 1, 16, {}));
+    for (const char* name : {"blip.wav", "empty.wav"}) {
+        auto s = Streamed(name);
+        ASSERT_EQ(s->Play(), 0) << name;
+        Advance(44100);
+        EXPECT_TRUE(WaitUntil([&] { return !s->IsPlaying(); })) << name;
+    }
+}
+
+TEST_F(StreamSoundTest, PauseNestsAndStopLeavesAPausedSoundPaused) {
+    platform::headless::PutFile("/game/p.wav", Wave(22050, 1, 16, Ramp16(88200)));
+    auto s = Streamed("p.wav");
+    ASSERT_EQ(s->Play(), 0);
+    Advance(4410);
+    EXPECT_EQ(s->Pause(), 0);
+    EXPECT_EQ(s->Pause(), 0);
+    EXPECT_EQ(s->Resume(), 0);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(s->Stop(), 0);
+    EXPECT_EQ(s->Resume(), 0);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->GetCurrentPos(), 100);
+    // Play on a paused sound starts again from the beginning.
+    s->Pause();
+    EXPECT_EQ(s->Play(), 0);
+    EXPECT_EQ(s->GetCurrentPos(), 0);
+    s->Stop();
+}
+
+TEST_F(StreamSoundTest, SetCurrentPosRestartsThereOrRefusesAndLeavesTheSoundAsItWas) {
+    platform::headless::PutFile("/game/q.wav", Wave(22050, 1, 16, Ramp16(88200)));
+    auto s = Streamed("q.wav");
+    ASSERT_EQ(s->Play(), 0);
+    Advance(2205);
+    EXPECT_EQ(s->SetCurrentPos(1500), 0);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->GetCurrentPos(), 1500);
+    platform::headless::ClearCapturedSound();
+    platform::headless::AdvanceSound(2);
+    EXPECT_EQ(platform::headless::CapturedSound()[0], static_cast<std::int16_t>(1 + 33075));
+    EXPECT_EQ(s->SetCurrentPos(4000), 2);
+    EXPECT_EQ(s->SetCurrentPos(-1), 1);
+    EXPECT_TRUE(s->IsPlaying());
+    // Paused: the new position waits for Resume.
+    s->Pause();
+    EXPECT_EQ(s->SetCurrentPos(500), 0);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(s->Resume(), 0);
+    platform::headless::ClearCapturedSound();
+    platform::headless::AdvanceSound(2);
+    EXPECT_EQ(platform::headless::CapturedSound()[0], static_cast<std::int16_t>(1 + 11025));
+    s->Stop();
+}
+
+TEST_F(StreamSoundTest, VolumeSetBeforePlayReachesTheRingAndUnreadableFilesDoNotPlay) {
+    platform::headless::PutFile("/game/v.wav", Wave(22050, 1, 16, Ramp16(22050)));
+    auto s = Streamed("v.wav");
+    EXPECT_EQ(s->SetVolume(-2000), 0);
+    EXPECT_EQ(s->SetVolume(5), -1);
+    EXPECT_EQ(s->GetVolume(), -2000);
+    ASSERT_EQ(s->Play(), 0);
+    EXPECT_EQ(platform::headless::SoundBufferStates().back().volume, -2000);
+    s->Stop();
+    auto missing = Streamed("missing.wav");
+    EXPECT_EQ(missing->Play(), 1);
+    EXPECT_EQ(missing->GetLength(), -1);
+}
+
+TEST_F(StreamSoundTest, CallsFromAnotherThreadDuringStopDoNotDeadlock) {
+    platform::headless::PutFile("/game/c.wav", Wave(22050, 1, 16, Ramp16(22050)));
+    auto s = Streamed("c.wav");
+    std::atomic<bool> done{false};
+    std::thread poller([&] {
+        while (!done) {
+            s->IsPlaying();
+            s->GetCurrentPos();
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(s->Play(), 0);
+        platform::headless::AdvanceSound(100);
+        EXPECT_EQ(s->Stop(), 0);
+    }
+    done = true;
+    poller.join();
+}
+
+}  // namespace
+}  // namespace sound_test
