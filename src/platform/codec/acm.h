@@ -58,10 +58,6 @@ struct ACMSTREAMHEADER {
     DWORD dwReservedDriver[10];
 };
 
-inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
-inline constexpr MMRESULT MMSYSERR_NOMEM = 7;
-inline constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
-inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 inline constexpr MMRESULT ACMERR_NOTPOSSIBLE = 512;
 inline constexpr MMRESULT ACMERR_UNPREPARED = 514;
 
