@@ -178,21 +178,19 @@ int CMIDIOutputMCI::GetLength() {
 }
 
 int CMIDIOutputMCI::Close() {
-    // The sequencer lets go of the file before a temporary copy is deleted:
-    // a file still open in the device could not be deleted.
-    int result = 0;
+    // The sequencer lets go of the file before a temporary copy is deleted;
+    // a sequencer that will not close keeps its file until a later Close.
     if (deviceId_ != kNoDevice) {
         if (playing_) Stop();
         if (mciSendCommandA(deviceId_, MCI_CLOSE, 0, 0) != 0) {
             GetDebugLog().Print(sjis::kMidiCloseFailed);
-            result = 1;
-        } else {
-            deviceId_ = kNoDevice;
-            savedPosition_ = 0;
+            return 1;
         }
+        deviceId_ = kNoDevice;
+        savedPosition_ = 0;
     }
     file_.Close();
-    return result;
+    return 0;
 }
 
 }  // namespace tobikumoGameSDK3rd
