@@ -1,6 +1,5 @@
 #include "file/image_loader.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "file/lzss_compressor.h"
 #include "file/memory_file.h"
 #include "platform/gdi/gdi_dc.h"
+#include "platform/kernel/local_memory.h"
 #include "surface/pixel_row_convert.h"
 #include "surface/surface_info.h"
 
@@ -215,15 +215,22 @@ std::int32_t CImageLoader::Render(platform::HDC dc) {
     if (PlugIn && File) {
         FreeImagePlugInHandles();
         if (GetPictureProc(File->GetMemory(), static_cast<std::int32_t>(File->GetSize()), 1, &PictureInfo,
-                           &PictureBits, nullptr, 0) != 0 ||
-            !PictureInfo || !PictureBits) {
+                           &PictureBits, nullptr, 0) != 0) {
             Release();
             return 1;
         }
-        int lines = platform::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
-                                                static_cast<platform::UINT>(h), PictureBits,
-                                                static_cast<const platform::BITMAPINFO*>(PictureInfo),
+        // Handles the plug-in did not make with LocalAlloc lock to null.
+        void* info = platform::LocalLock(PictureInfo);
+        void* bits = platform::LocalLock(PictureBits);
+        int lines = 0;
+        if (info && bits) {
+            lines = platform::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                                                static_cast<platform::UINT>(h), bits,
+                                                static_cast<const platform::BITMAPINFO*>(info),
                                                 platform::DIB_RGB_COLORS);
+        }
+        if (info) platform::LocalUnlock(PictureInfo);
+        if (bits) platform::LocalUnlock(PictureBits);
         FreeImagePlugInHandles();
         if (lines > 0) return 0;
         Release();
@@ -311,8 +318,8 @@ std::int32_t CImageLoader::Release() {
 }
 
 void CImageLoader::FreeImagePlugInHandles() {
-    std::free(PictureBits);
-    std::free(PictureInfo);
+    platform::LocalFree(PictureBits);
+    platform::LocalFree(PictureInfo);
     PictureBits = nullptr;
     PictureInfo = nullptr;
 }

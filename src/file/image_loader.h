@@ -5,6 +5,7 @@
 
 #include "foundation/ktl/counted_ptr.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/kernel/local_memory.h"
 #include "platform/module/module_api.h"
 #include "platform/picture/picture_loader.h"
 
@@ -34,8 +35,8 @@ public:
 // ".spi" in ImagePlugInDirectory). IsSupported sees the first 2048 bytes of
 // the file; GetPictureInfo fills a record whose signed 32-bit fields at
 // offsets 8 and 12 are the width and height; GetPicture hands back two
-// blocks allocated with std::malloc (a BITMAPINFO and the bits), which the
-// loader frees with std::free.
+// local memory handles (platform::LocalAlloc: a BITMAPINFO and the bits),
+// which the loader locks to draw and frees with LocalFree.
 using ImagePlugInIsSupported = std::int32_t (*)(const char* fileName, const void* first2048Bytes);
 using ImagePlugInGetPictureInfo = std::int32_t (*)(const void* data, std::int32_t size, std::uint32_t flags,
                                                    void* info);
@@ -89,8 +90,8 @@ private:
     ImagePlugInGetPictureInfo GetPictureInfoProc = nullptr;
     ImagePlugInGetPicture GetPictureProc = nullptr;
     CMemoryFile* File = nullptr;
-    void* PictureBits = nullptr;
-    void* PictureInfo = nullptr;
+    platform::HLOCAL PictureBits = nullptr;
+    platform::HLOCAL PictureInfo = nullptr;
 };
 
 class CImageLoaderFactoryBase {

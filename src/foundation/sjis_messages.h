@@ -200,36 +200,6 @@ inline constexpr char kPlaneFactoryNull[] = "CPlane::CreateInstance\x82\xC5"
 
 }  // namespace tobikumoGameSDK3rd::sjis
 
-// --- keyboard input ---
-namespace tobikumoGameSDK3rd::sjis {
-
-// CDirectInput::CDirectInputでLoadLibraryに失敗
-inline constexpr char kDirectInputLoadLibraryFailed[] =
-    "CDirectInput::CDirectInput\x82\xC5LoadLibrary\x82\xC9\x8E\xB8\x94s";
-// CDirectInput::CDirectInputでGetProcに失敗
-inline constexpr char kDirectInputGetProcFailed[] =
-    "CDirectInput::CDirectInput\x82\xC5GetProc\x82\xC9\x8E\xB8\x94s";
-// CDirectInput::CDirectInputでDirectInputCreateに失敗
-inline constexpr char kDirectInputCreateFailed[] =
-    "CDirectInput::CDirectInput\x82\xC5" "DirectInputCreate\x82\xC9\x8E\xB8\x94s";
-// CDirectInput::CDirectInputでDirectInputInterfaceが得られない
-inline constexpr char kDirectInputNoInterface[] =
-    "CDirectInput::CDirectInput\x82\xC5" "DirectInputInterface\x82\xAA\x93\xBE\x82\xE7\x82\xEA\x82\xC8\x82\xA2";
-// CDirectInput::CKeyInputでDirectInputの初期化に失敗
-inline constexpr char kDirectInputInitializeFailed[] =
-    "CDirectInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94s";
-// CKeyInput::CKeyInputでDirectInputの初期化CreateDeviceに失敗
-inline constexpr char kKeyInputCreateDeviceFailed[] =
-    "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBB" "CreateDevice\x82\xC9\x8E\xB8\x94s";
-// CKeyInput::CKeyInputでDirectInputの初期化SetDataFormatに失敗
-inline constexpr char kKeyInputSetDataFormatFailed[] =
-    "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBBSetDataFormat\x82\xC9\x8E\xB8\x94s";
-// CKeyInput::CKeyInputでDirectInputの初期化SetCooperativeLevelに失敗
-inline constexpr char kKeyInputSetCooperativeLevelFailed[] =
-    "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBBSetCooperativeLevel\x82\xC9\x8E\xB8\x94s";
-
-}  // namespace tobikumoGameSDK3rd::sjis
-
 // --- sound ---
 namespace tobikumoGameSDK3rd::sjis {
 
@@ -365,5 +335,35 @@ inline constexpr char kMidiGetPosFailed[] = "CMIDIOutputMCI::GetCurrentPos\x82\x
 inline constexpr char kMidiCloseFailed[] = "CMIDIOutput::MIDI\x83" "f\x83o\x83" "C\x83X\x82\xAA\x83N\x83\x8D\x81[\x83Y\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x81" "B";
 // CMIDIOutputDM::Openで読み込むファイルが無い %s
 inline constexpr char kMidiDmNoFile[] = "CMIDIOutputDM::Open\x82\xC5\x93\xC7\x82\xDD\x8D\x9E\x82\xDE\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x96\xB3\x82\xA2 %s";
+
+}  // namespace tobikumoGameSDK3rd::sjis
+
+// --- keyboard input ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CDirectInput::CDirectInputでLoadLibraryに失敗
+inline constexpr char kDirectInputLoadLibraryFailed[] =
+    "CDirectInput::CDirectInput\x82\xC5LoadLibrary\x82\xC9\x8E\xB8\x94s";
+// CDirectInput::CDirectInputでGetProcに失敗
+inline constexpr char kDirectInputGetProcFailed[] =
+    "CDirectInput::CDirectInput\x82\xC5GetProc\x82\xC9\x8E\xB8\x94s";
+// CDirectInput::CDirectInputでDirectInputCreateに失敗
+inline constexpr char kDirectInputCreateFailed[] =
+    "CDirectInput::CDirectInput\x82\xC5" "DirectInputCreate\x82\xC9\x8E\xB8\x94s";
+// CDirectInput::CDirectInputでDirectInputInterfaceが得られない
+inline constexpr char kDirectInputNoInterface[] =
+    "CDirectInput::CDirectInput\x82\xC5" "DirectInputInterface\x82\xAA\x93\xBE\x82\xE7\x82\xEA\x82\xC8\x82\xA2";
+// CDirectInput::CKeyInputでDirectInputの初期化に失敗
+inline constexpr char kDirectInputInitializeFailed[] =
+    "CDirectInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94s";
+// CKeyInput::CKeyInputでDirectInputの初期化CreateDeviceに失敗
+inline constexpr char kKeyInputCreateDeviceFailed[] =
+    "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBB" "CreateDevice\x82\xC9\x8E\xB8\x94s";
+// CKeyInput::CKeyInputでDirectInputの初期化SetDataFormatに失敗
+inline constexpr char kKeyInputSetDataFormatFailed[] =
+    "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBBSetDataFormat\x82\xC9\x8E\xB8\x94s";
+// CKeyInput::CKeyInputでDirectInputの初期化SetCooperativeLevelに失敗
+inline constexpr char kKeyInputSetCooperativeLevelFailed[] =
+    "CKeyInput::CKeyInput\x82\xC5" "DirectInput\x82\xCC\x8F\x89\x8A\xFA\x89\xBBSetCooperativeLevel\x82\xC9\x8E\xB8\x94s";
 
 }  // namespace tobikumoGameSDK3rd::sjis

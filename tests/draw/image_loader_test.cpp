@@ -81,6 +81,9 @@ TEST_F(ImageLoaderTest, VariantsThatOnlyRenderingDraws) {
         {"32-bit", MakeBmp(2, 2, 32, {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0}), 3},
         {"RLE8", MakeBmp(2, 2, 8, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}, 1, table), 2},
         {"RLE4", MakeBmp(2, 2, 4, {2, 0x23, 0, 0, 2, 0x01, 0, 1}, 2, table), 2},
+        // Negative heights store the top row first; the platform's picture decoder takes them.
+        {"24-bit top-down", MakeBmp(2, -2, 24, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}), -1},
+        {"32-bit top-down", MakeBmp(2, -2, 32, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0}), -1},
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
@@ -242,7 +245,8 @@ TEST_F(ImageLoaderTest, PicturesThePlatformDecodes) {
 }
 
 // A plug-in built by the tests: it accepts files that begin "XYZ!" and
-// describes them as a 2 x 1 picture, red then blue.
+// describes them as a 2 x 1 picture, red then blue. Its picture comes back
+// as two moveable local memory blocks, whose handles are not addresses.
 std::int32_t PlugInIsSupported(const char*, const void* data) {
     return std::memcmp(data, "XYZ!", 4) == 0 ? 1 : 0;
 }
@@ -251,19 +255,24 @@ std::int32_t PlugInGetPictureInfo(const void*, std::int32_t, std::uint32_t, void
     std::memcpy(info, fields, sizeof fields);
     return 0;
 }
+platform::HLOCAL g_lastInfo = nullptr;
+platform::HLOCAL g_lastBits = nullptr;
 std::int32_t PlugInGetPicture(const void*, std::int32_t, std::uint32_t, void** info, void** bits, void*,
                               std::int32_t) {
-    auto* header = static_cast<platform::BITMAPINFOHEADER*>(std::calloc(1, sizeof(platform::BITMAPINFOHEADER)));
+    platform::HLOCAL headerBlock = platform::LocalAlloc(platform::LHND, sizeof(platform::BITMAPINFOHEADER));
+    platform::HLOCAL pixelBlock = platform::LocalAlloc(platform::LHND, 8);
+    auto* header = static_cast<platform::BITMAPINFOHEADER*>(platform::LocalLock(headerBlock));
     header->biSize = 40;
     header->biWidth = 2;
     header->biHeight = 1;
     header->biPlanes = 1;
     header->biBitCount = 24;
-    auto* pixels = static_cast<std::uint8_t*>(std::calloc(8, 1));
     const std::uint8_t row[8] = {0, 0, 255, 255, 0, 0, 0, 0};
-    std::memcpy(pixels, row, 8);
-    *info = header;
-    *bits = pixels;
+    std::memcpy(platform::LocalLock(pixelBlock), row, 8);
+    platform::LocalUnlock(headerBlock);
+    platform::LocalUnlock(pixelBlock);
+    *info = g_lastInfo = headerBlock;
+    *bits = g_lastBits = pixelBlock;
     return 0;
 }
 
@@ -288,6 +297,9 @@ TEST_F(ImageLoaderTest, ImagePlugInsAreFoundBySuffixAndOfferedOnlyFilesOf2048Byt
     ASSERT_EQ(loader_.Render(dib.GetDC()), 0);
     EXPECT_EQ(PixelOf(dib.GetSurfaceInfo(), 0, 0), 0xFF0000u);
     EXPECT_EQ(PixelOf(dib.GetSurfaceInfo(), 1, 0), 0x0000FFu);
+    // Both blocks were handed back to LocalFree: a second free refuses them.
+    EXPECT_EQ(platform::LocalFree(g_lastInfo), g_lastInfo);
+    EXPECT_EQ(platform::LocalFree(g_lastBits), g_lastBits);
     loader_.Release();
     EXPECT_EQ(platform::headless::GetFakeModuleCounts("/game/SPI/ifXYZ.spi").frees, 1);
 

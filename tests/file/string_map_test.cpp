@@ -157,12 +157,21 @@ TEST_F(StringMap, ExpandKeysInAscendingOrder) {
     CStringDictionary map;
     map.SetString("A", "B!");
     map.SetString("B", "c");
-    std::string text = "A and a";
-    map.ExpandKeys(text, true);
-    EXPECT_EQ(text, "c! and a") << "A's value holds B, which sorts later";
-    text = "a";
-    map.ExpandKeys(text, false);
-    EXPECT_EQ(text, "c!");
+    // Each case expands a string of its own: GCC 12 at -O3 reports a false
+    // -Wrestrict overlap for a std::string assigned after it was expanded.
+    const struct {
+        const char* text;
+        bool caseSensitive;
+        const char* expanded;
+    } cases[] = {
+        {"A and a", true, "c! and a"},  // A's value holds B, which sorts later
+        {"a", false, "c!"},
+    };
+    for (const auto& c : cases) {
+        std::string text(c.text);
+        map.ExpandKeys(text, c.caseSensitive);
+        EXPECT_EQ(text, c.expanded) << c.text;
+    }
 }
 
 TEST_F(StringMap, SerializeRoundTrip) {

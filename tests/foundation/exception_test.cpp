@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "foundation/sjis_messages.h"
@@ -41,13 +40,17 @@ TEST(KtlException, CatchingTheBaseGivesTheThrownClassMessage) {
     }
 }
 
+// A copy of an exception made in a scope that ends before the copy is read.
+template <class Exception>
+Exception CopyOutlivingItsOriginal(const char* message) {
+    const Exception original(message);
+    Exception copy = original;
+    return copy;
+}
+
 TEST(KtlException, CopyKeepsTheMessageAfterTheOriginalIsGone) {
-    std::optional<CRuntimeException> runtimeOriginal(CRuntimeException("kept"));
-    std::optional<CSyntaxException> syntaxOriginal(CSyntaxException("also kept"));
-    const CRuntimeException runtimeCopy = *runtimeOriginal;
-    const CSyntaxException syntaxCopy = *syntaxOriginal;
-    runtimeOriginal.reset();
-    syntaxOriginal.reset();
+    const auto runtimeCopy = CopyOutlivingItsOriginal<CRuntimeException>("kept");
+    const auto syntaxCopy = CopyOutlivingItsOriginal<CSyntaxException>("also kept");
     EXPECT_EQ(runtimeCopy.GetErrorMessage(), "kept");
     EXPECT_EQ(syntaxCopy.GetErrorMessage(), "also kept");
 }

@@ -219,6 +219,39 @@ TEST_F(SoundFactoryTest, AStaticWaveSoundPlaysItsSamplesThroughTheMixer) {
     for (std::size_t i = 882; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
 }
 
+TEST_F(SoundFactoryTest, StaticBufferSizesGoThroughMillisecondsAndOnlyWholeSamplesPlay) {
+    struct Case {
+        std::size_t dataBytes;
+        platform::DWORD bufferBytes;
+        int length;
+    };
+    // 22050 Hz mono 16-bit: 44100 bytes per second.
+    const Case cases[] = {{44100, 44100, 1000}, {44101, 44100, 1000}, {441, 441, 10}, {443, 441, 10}};
+    CSoundFactory factory;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> data = Ramp16(c.dataBytes / 2, 100);
+        if (c.dataBytes & 1) data.push_back(0x7F);
+        platform::headless::PutFile("/game/n.wav", Wave(22050, 1, 16, data));
+        auto s = factory.CreateSound("n.wav");
+        ASSERT_EQ(s->GetType(), 5) << c.dataBytes;
+        EXPECT_EQ(s->GetLength(), c.length) << c.dataBytes;
+        EXPECT_EQ(platform::headless::SoundBufferStates().back().bytes, c.bufferBytes) << c.dataBytes;
+    }
+    // 441 bytes: 220 whole samples, each twice at 44.1 kHz, then silence;
+    // the odd last byte is never heard.
+    platform::headless::PutFile("/game/odd.wav", Wave(22050, 1, 16, [] {
+                                    auto d = Ramp16(220, 100);
+                                    d.push_back(0x7F);
+                                    return d;
+                                }()));
+    auto s = factory.CreateSound("odd.wav");
+    ASSERT_EQ(s->Play(), 0);
+    platform::headless::AdvanceSound(460);
+    const auto out = platform::headless::CapturedSound();
+    for (int i = 0; i < 440; ++i) ASSERT_EQ(out[2 * i], 100 + i / 2) << i;
+    for (std::size_t i = 880; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
 TEST_F(SoundFactoryTest, StaticPauseNestingStopAndPositions) {
     platform::headless::PutFile("/game/s.wav", Wave(22050, 1, 16, Ramp16(22050)));
     CSoundFactory factory;
@@ -343,6 +376,63 @@ TEST_F(SoundFactoryTest, TheThreadsStoreFollowsItsNewestFactoryAndForgetsADestro
     EXPECT_EQ(GetThreadSoundFactory().get(), nullptr);
     EXPECT_THROW(sound.Load("w.wav"), KTL::CRuntimeException);
     EXPECT_EQ(sound.get(), nullptr);
+}
+
+TEST_F(SoundFactoryTest, ADeviceThatFailsGivesNullBuffersAndNamesTheStep) {
+    platform::headless::PutFile("/game/w.wav", Wave(22050, 1, 16, Ramp16(100)));
+    struct Case {
+        const char* fault;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CoCreateInstance(DirectSound)", 1, sjis::kDirectSoundCreateFailed},
+        {"IDirectSound::Initialize", 2, sjis::kDirectSoundInitializeFailed},
+        {"IDirectSound::SetCooperativeLevel", 3, sjis::kDirectSoundCooperativeFailed},
+        {"SoundOutput:open", 2, sjis::kDirectSoundInitializeFailed},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        CSoundFactory factory;
+        CDirectSound::CanUseDirectSound();  // decided before the fault
+        platform::InjectFault(c.fault);
+        auto kept = factory.CreateWaveSound(false);  // keeps the failed device
+        platform::ClearFaults();
+        auto s = factory.CreateSound("w.wav");
+        EXPECT_EQ(s->GetType(), 0) << c.fault;
+        EXPECT_TRUE(Logged(log, c.message)) << c.fault;
+        ASSERT_NE(factory.GetDirectSound(), nullptr);
+        EXPECT_EQ(factory.GetDirectSound()->GetStatus(), c.status) << c.fault;
+        EXPECT_FALSE(factory.GetWaveOutput()->CreateBuffer()->IsAvailable()) << c.fault;
+    }
+}
+
+TEST_F(SoundFactoryTest, BufferOptionsBecomeCapsAndThePrimaryFormatIsSetOnce) {
+    platform::headless::PutFile("/game/w.wav", Wave(22050, 1, 16, Ramp16(100)));
+    CSoundFactory factory;
+    auto plain = factory.CreateSound("w.wav");
+    EXPECT_EQ(platform::headless::SoundBufferStates().back().flags, 0x88u);
+    factory.GetSoundParameter()->SetGlobalFocus(true);
+    factory.GetSoundParameter()->SetPanControl(true);
+    factory.GetSoundParameter()->SetFrequencyControl(true);
+    auto all = factory.CreateSound("w.wav");
+    EXPECT_EQ(platform::headless::SoundBufferStates().back().flags, 0x80E8u);
+
+    CWaveOutputDirectSound* output = factory.GetWaveOutput();
+    EXPECT_EQ(output->SetFormat(3, 1, true), 0);
+    platform::InjectFault("IDirectSound::SetCooperativeLevel", -1);
+    EXPECT_EQ(output->SetFormat(3, 1, true), 0) << "the same format touches nothing";
+    EXPECT_EQ(output->SetFormat(0, 0, false), 1);
+    platform::ClearFaults();
+    platform::InjectFault("IDirectSoundBuffer::SetFormat");
+    EXPECT_EQ(output->SetFormat(0, 0, false), 2);
+    EXPECT_EQ(output->SetFormat(0, 0, false), 0);
+
+    CDirectSoundPrimaryBuffer primary(factory.GetDirectSound());
+    EXPECT_EQ(primary.Duplicate().get(), nullptr);
+    CNullSoundBuffer null;
+    EXPECT_FALSE(null.Duplicate()->IsAvailable());
+    EXPECT_THROW(CWaveOutputDirectSound(nullptr), KTL::CSyntaxException);
 }
 
 TEST_F(HeadlessSoundTest, WithoutAWindowEveryBufferIsANullBufferAndSoundsAreNull) {

@@ -56,6 +56,12 @@ BOOL CloseFileHandle(HANDLE file);
 bool IsFileHandle(HANDLE handle);
 BOOL DeleteFileA(LPCSTR fileName);
 
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// Renames a file within its volume in one step; with
+// MOVEFILE_REPLACE_EXISTING a file of the new name is replaced, so readers
+// see either the old file or the new one. Fault name: "MoveFileExA".
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+
 // Both return the length written without the NUL, or, when the buffer is too
 // small, the length needed with the NUL; 0 on failure. The current directory
 // has no trailing separator unless it is the root (C:\); the temporary

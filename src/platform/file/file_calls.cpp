@@ -167,6 +167,15 @@ BOOL DeleteFileA(LPCSTR fileName) {
     return ActiveFileStore().Remove(*path) ? TRUE : FALSE;
 }
 
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+    if (ShouldFail("MoveFileExA")) return FALSE;
+    if (!existingFileName || !newFileName) return FALSE;
+    std::optional<std::string> from = ToStoredPath(existingFileName, false);
+    std::optional<std::string> to = ToStoredPath(newFileName, true);
+    if (!from || !to) return FALSE;
+    return ActiveFileStore().Rename(*from, *to, (flags & MOVEFILE_REPLACE_EXISTING) != 0) ? TRUE : FALSE;
+}
+
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     if (ShouldFail("GetCurrentDirectoryA")) return 0;
     std::optional<std::string> current = ActiveFileStore().CurrentDirectory();

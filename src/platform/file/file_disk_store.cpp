@@ -100,6 +100,13 @@ public:
         return ::unlink(path.c_str()) == 0;
     }
 
+    bool Rename(const std::string& from, const std::string& to, bool replace) override {
+        if (Kind(from) != EntryKind::File) return false;
+        const EntryKind target = Kind(to);
+        if (target == EntryKind::Directory || (target == EntryKind::File && !replace)) return false;
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+
     EntryKind Kind(const std::string& path) override {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return EntryKind::None;

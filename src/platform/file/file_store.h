@@ -43,6 +43,9 @@ public:
     virtual std::unique_ptr<StoredFile> Open(const std::string& path, bool read, bool write,
                                              OpenDisposition disposition) = 0;
     virtual bool Remove(const std::string& path) = 0;
+    // Moves a file to a new path in one step; an existing file there is
+    // replaced only when `replace` is set.
+    virtual bool Rename(const std::string& from, const std::string& to, bool replace) = 0;
     virtual EntryKind Kind(const std::string& path) = 0;
     // Names (not paths) of the entries of a directory.
     virtual std::vector<std::string> List(const std::string& directory) = 0;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // The decoder's own code is kept private to this file and out of the
 // project's warning set.
@@ -97,19 +98,82 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
     return true;
 }
 
+std::uint32_t Le16(const BYTE* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const BYTE* p) { return Le16(p) | (Le16(p + 2) << 16); }
+void Put(std::vector<BYTE>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// The decoder sizes a BMP's colour table from the gap before the pixels
+// (wrongly for an OS/2 file's 12-byte core header and its three-byte
+// entries) and then draws pixels that name entries it never filled from
+// uninitialised memory. Such files are rewritten first: a 40-byte header
+// and a full table of four-byte entries, black where the file holds none.
+// The core header keeps 16-bit width and height, no compression and no
+// top-down rows.
+bool NeedsColourTableRewrite(const BYTE* data, std::size_t size) {
+    if (size < 30) return false;
+    const std::uint32_t headerSize = Le32(data + 14);
+    if (headerSize == 12) return true;
+    if (headerSize < 40 || size < 54 || Le32(data + 30) != 0) return false;
+    const std::uint32_t bits = Le16(data + 28);
+    if (bits < 1 || bits > 8) return false;
+    const std::uint64_t offset = Le32(data + 10);
+    return offset < 14 + headerSize || (offset - 14 - headerSize) / 4 < (1u << bits);
+}
+
+// False when the header is cut short, the pixels would start inside it or
+// beyond the file, or a palette image holds no colour at all.
+bool RewriteColourTable(const BYTE* data, std::size_t size, std::vector<BYTE>* out) {
+    const std::uint32_t headerSize = Le32(data + 14);
+    const bool core = headerSize == 12;
+    const std::uint64_t infoEnd = 14 + static_cast<std::uint64_t>(headerSize);
+    if (size < (core ? 26 : 54)) return false;
+    const std::uint64_t offset = Le32(data + 10);
+    if (offset < infoEnd || offset > size) return false;
+    const std::uint32_t width = core ? Le16(data + 18) : Le32(data + 18);
+    const std::uint32_t height = core ? Le16(data + 20) : Le32(data + 22);
+    const std::uint32_t planes = Le16(data + (core ? 22 : 26));
+    const std::uint32_t bits = Le16(data + (core ? 24 : 28));
+    const std::uint64_t entryBytes = core ? 3 : 4;
+    const std::uint64_t colors = bits >= 1 && bits <= 8 ? 1u << bits : 0;
+    const std::uint64_t stored = std::min<std::uint64_t>((offset - infoEnd) / entryBytes, colors);
+    if (colors > 0 && stored == 0) return false;  // no colour at all
+    const std::uint32_t newOffset = static_cast<std::uint32_t>(54 + colors * 4);
+    out->clear();
+    out->reserve(newOffset + (size - offset));
+    out->push_back('B');
+    out->push_back('M');
+    Put(*out, static_cast<std::uint32_t>(newOffset + (size - offset)), 4);
+    Put(*out, 0, 4);
+    Put(*out, newOffset, 4);
+    Put(*out, 40, 4);
+    Put(*out, width, 4);
+    Put(*out, height, 4);
+    Put(*out, planes, 2);
+    Put(*out, bits, 2);
+    for (int field = 0; field < 6; ++field) Put(*out, field == 4 ? static_cast<std::uint32_t>(colors) : 0, 4);
+    for (std::uint64_t i = 0; i < colors; ++i) {
+        const BYTE* entry = data + infoEnd + i * entryBytes;
+        if (i < stored) {
+            out->insert(out->end(), {entry[0], entry[1], entry[2], 0});
+        } else {
+            out->insert(out->end(), 4, 0);
+        }
+    }
+    out->insert(out->end(), data + offset, data + size);
+    return true;
+}
+
 // The decoder reads past the end of a short BMP as zeros; a BMP whose
 // uncompressed rows are not all in the file is refused instead.
 bool BmpRowsPresent(const BYTE* data, std::size_t size) {
-    if (size < 54) return false;
-    auto le32 = [data](std::size_t at) {
-        return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) |
-                                          (static_cast<std::uint32_t>(data[at + 3]) << 24));
-    };
-    const std::uint64_t offset = le32(10);
-    const std::int64_t width = static_cast<std::int32_t>(le32(18));
-    const std::int64_t height = static_cast<std::int32_t>(le32(22));
-    const std::uint32_t bits = data[28] | (data[29] << 8);
-    const std::uint32_t compression = le32(30);
+    if (size < 54 || Le32(data + 14) < 40) return false;
+    const std::uint64_t offset = Le32(data + 10);
+    const std::int64_t width = static_cast<std::int32_t>(Le32(data + 18));
+    const std::int64_t height = static_cast<std::int32_t>(Le32(data + 22));
+    const std::uint32_t bits = Le16(data + 28);
+    const std::uint32_t compression = Le32(data + 30);
     if (compression != 0 && compression != 3) return true;
     if (width <= 0 || height == 0 || bits == 0) return false;
     const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
@@ -130,10 +194,20 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     bool bmp = data[0] == 'B' && data[1] == 'M';
     if (!jpeg && !gif && !bmp) return false;
     if (jpeg && !JpegHuffmanTablesFit(data, size)) return false;
+    std::vector<BYTE> rewritten;
+    if (bmp && NeedsColourTableRewrite(data, size)) {
+        if (!RewriteColourTable(data, size, &rewritten)) return false;
+        if (rewritten.size() > static_cast<std::size_t>(INT_MAX)) return false;
+        data = rewritten.data();
+        size = rewritten.size();
+    }
     if (bmp && !BmpRowsPresent(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     int len = static_cast<int>(size);
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return false;
+    // A top-down BMP reports its height negative here; the decoder turns its
+    // rows upright.
+    if (bmp && h < 0 && h != INT_MIN) h = -h;
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > g_pixelLimit.load()) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
     if (!pixels) return false;

@@ -55,7 +55,8 @@ TEST(LockedPtr, AssignmentSharesTheObjectAndDropsWhatTheTargetHeld) {
         b = a;  // b's old object has no other holder
         EXPECT_EQ(Counted::destroyed, 1) << "the old object is not leaked";
         EXPECT_EQ(b.get(), a.get());
-        b = b;
+        locked_ptr<Counted>& alias = b;
+        b = alias;  // self-assignment keeps the object
         a.release();
         EXPECT_EQ(Counted::destroyed, 1) << "b still holds it";
         locked_ptr<Counted> c(b);

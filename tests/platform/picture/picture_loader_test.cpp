@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "picture_test_images.h"
 #include "platform/fault_injection.h"
 #include "platform/gdi/gdi_test_support.h"
@@ -30,6 +35,79 @@ bool Near(COLORREF a, COLORREF b, int tolerance) {
     }
     return true;
 }
+
+void Put(std::vector<BYTE>& f, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+// A BMP file of `pixels` (top row first, `width` per row) with a 12-byte OS/2
+// core header or a 40-byte Windows one. 24 and 32 bits store the colours;
+// 8 bits stores indices into a table of the distinct colours. A negative
+// height stores the rows top-down; `cut` bytes are left off the end.
+std::vector<BYTE> MakeBmpFile(int headerSize, int width, int height, int bitCount,
+                              const std::vector<COLORREF>& pixels, size_t cut = 0) {
+    std::vector<COLORREF> table;
+    if (bitCount == 8) {
+        for (COLORREF c : pixels)
+            if (std::find(table.begin(), table.end(), c) == table.end()) table.push_back(c);
+    }
+    const int entryBytes = headerSize == 12 ? 3 : 4;
+    const std::uint32_t offset = 14 + headerSize + static_cast<std::uint32_t>(table.size() * entryBytes);
+    const int stride = (width * bitCount + 31) / 32 * 4;
+    const int rows = height < 0 ? -height : height;
+    std::vector<BYTE> f = {'B', 'M'};
+    Put(f, offset + static_cast<std::uint32_t>(stride * rows), 4);
+    Put(f, 0, 4);
+    Put(f, offset, 4);
+    Put(f, headerSize, 4);
+    if (headerSize == 12) {
+        Put(f, width, 2);
+        Put(f, height, 2);
+        Put(f, 1, 2);
+        Put(f, bitCount, 2);
+    } else {
+        Put(f, width, 4);
+        Put(f, static_cast<std::uint32_t>(height), 4);
+        Put(f, 1, 2);
+        Put(f, bitCount, 2);
+        Put(f, BI_RGB, 4);
+        for (int i = 0; i < 5; ++i) Put(f, i == 3 ? static_cast<std::uint32_t>(table.size()) : 0, 4);
+    }
+    for (COLORREF c : table) Put(f, GetBValue(c) | (GetGValue(c) << 8) | (GetRValue(c) << 16), entryBytes);
+    for (int r = 0; r < rows; ++r) {
+        const int y = height < 0 ? r : rows - 1 - r;  // the image row this file row holds
+        const size_t start = f.size();
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = pixels[static_cast<size_t>(y * width + x)];
+            if (bitCount == 8) {
+                Put(f, static_cast<std::uint32_t>(std::find(table.begin(), table.end(), c) - table.begin()), 1);
+            } else {
+                Put(f, GetBValue(c) | (GetGValue(c) << 8) | (GetRValue(c) << 16), bitCount / 8);
+            }
+        }
+        f.resize(start + static_cast<size_t>(stride), 0);
+    }
+    f.resize(f.size() - cut);
+    return f;
+}
+
+// The picture drawn at its own size into a fresh target, read back top row first.
+std::vector<COLORREF> Drawn(IPicture* picture, int width, int height) {
+    LONG w = 0, h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    EXPECT_EQ(HimetricToPixels(w), width);
+    EXPECT_EQ(HimetricToPixels(h), height);
+    DibTarget target(width, height);
+    EXPECT_EQ(picture->Render(target.dc, 0, 0, width, height, 0, h, w, -h, nullptr), S_OK);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out.push_back(target.At(x, y));
+    return out;
+}
+
+const std::vector<COLORREF> kSixColours = {RGB(255, 0, 0),     RGB(0, 255, 0), RGB(0, 0, 255),
+                                           RGB(255, 255, 255), RGB(0, 0, 0),   RGB(128, 64, 32)};
 
 TEST(PictureLoader, DecodesJpegAndGifUpright) {
     struct Picture {
@@ -83,6 +161,92 @@ TEST(PictureLoader, StretchesOverTheTargetRectangle) {
     EXPECT_EQ(picture->Render(target.dc, 0, 0, 0, 8, 0, h, w, -h, nullptr), E_INVALIDARG);
     EXPECT_EQ(picture->Render(nullptr, 0, 0, 8, 8, 0, h, w, -h, nullptr), E_INVALIDARG);
     picture->Release();
+}
+
+TEST(PictureLoader, TopDownBmpsShowTheSamePixelsAsBottomUpOnes) {
+    for (int bitCount : {24, 32}) {
+        SCOPED_TRACE(bitCount);
+        for (int height : {2, -2}) {
+            SCOPED_TRACE(height < 0 ? "top-down" : "bottom-up");
+            const auto file = MakeBmpFile(40, 3, height, bitCount, kSixColours);
+            IPicture* picture = Load(file.data(), file.size());
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(Drawn(picture, 3, 2), kSixColours);
+            picture->Release();
+        }
+    }
+}
+
+// The core header keeps 16-bit sizes where the Windows header keeps its
+// 32-bit width; read as the longer header, its pixels would decide whether
+// the file is taken.
+TEST(PictureLoader, Os2BmpsAreJudgedByTheirOwnHeaderNotTheirPixels) {
+    const std::vector<COLORREF> black(12, RGB(0, 0, 0));
+    std::vector<COLORREF> bitfieldsLike(12, RGB(0, 0, 0));  // bytes 30-33 of the file read as compression 3
+    bitfieldsLike[1] = RGB(0, 3, 0);
+    std::vector<COLORREF> colourful;
+    for (int i = 0; i < 12; ++i) colourful.push_back(RGB(20 * i, 255 - 20 * i, 7 * i));
+    struct Case {
+        const char* name;
+        int width, height, bitCount;
+        const std::vector<COLORREF>* pixels;
+    };
+    const Case cases[] = {
+        {"24 bits, black", 4, 3, 24, &black},
+        {"24 bits, bytes that look like bit fields", 4, 3, 24, &bitfieldsLike},
+        {"24 bits, colourful", 4, 3, 24, &colourful},
+        {"24 bits, smaller than a Windows header", 2, 1, 24, &colourful},
+        {"8 bits with a three-byte colour table", 4, 3, 8, &colourful},
+        {"8 bits, black", 4, 3, 8, &black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<COLORREF> pixels(c.pixels->begin(), c.pixels->begin() + c.width * c.height);
+        const auto file = MakeBmpFile(12, c.width, c.height, c.bitCount, pixels);
+        if (IPicture* picture = Load(file.data(), file.size())) {
+            EXPECT_EQ(Drawn(picture, c.width, c.height), pixels);
+            picture->Release();
+        } else {
+            ADD_FAILURE() << "refused";
+        }
+
+        const auto cut = MakeBmpFile(12, c.width, c.height, c.bitCount, pixels, 1);
+        HRESULT hr = S_OK;
+        EXPECT_EQ(Load(cut.data(), cut.size(), &hr), nullptr) << "a row cut short";
+        EXPECT_TRUE(FAILED(hr));
+    }
+}
+
+// A table shorter than the depth allows: the pixels that name a missing
+// entry are black, whatever memory the decoder had lying about. Decoding a
+// white picture first leaves white where a careless decoder would look.
+TEST(PictureLoader, PixelsBeyondAShortColourTableAreBlack) {
+    const std::vector<COLORREF> four = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    std::vector<BYTE> white = MakeBmpFile(40, 4, 1, 8, std::vector<COLORREF>(4, RGB(255, 255, 255)));
+    white.insert(white.begin() + 58, 255 * 4, 255);  // 256 entries, all white
+    const std::uint32_t whiteOffset = 54 + 256 * 4;
+    std::memcpy(&white[10], &whiteOffset, 4);
+    white[46] = 0;
+    for (int headerSize : {12, 40}) {
+        SCOPED_TRACE(headerSize);
+        IPicture* before = Load(white.data(), white.size());
+        ASSERT_NE(before, nullptr);
+        before->Release();
+        auto file = MakeBmpFile(headerSize, 4, 1, 8, four);
+        // Keep the first two of the four entries.
+        const int entry = headerSize == 12 ? 3 : 4;
+        const auto tableStart = file.begin() + 14 + headerSize;
+        file.erase(tableStart + 2 * entry, tableStart + 4 * entry);
+        file[10] = static_cast<BYTE>(file[10] - 2 * entry);
+        if (headerSize == 40) file[46] = 2;
+        if (IPicture* picture = Load(file.data(), file.size())) {
+            EXPECT_EQ(Drawn(picture, 4, 1),
+                      (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 0), RGB(0, 0, 0)}));
+            picture->Release();
+        } else {
+            ADD_FAILURE() << "refused";
+        }
+    }
 }
 
 TEST(PictureLoader, RefusesWhatItCannotDecode) {

@@ -78,7 +78,7 @@ TEST_F(StreamSoundTest, ASoundLongerThanTheRingEndsWithSilenceAndNeverReplays) {
     ASSERT_EQ(s->Play(), 0);
     for (int i = 0; i < 4; ++i) {
         platform::headless::AdvanceSound(52920);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     ASSERT_TRUE(WaitUntil([&] { return !s->IsPlaying(); }));
     const auto out = platform::headless::CapturedSound();
@@ -98,6 +98,58 @@ TEST_F(StreamSoundTest, AVeryShortSoundStopsOnceItsBytesHavePlayed) {
         Advance(44100);
         EXPECT_TRUE(WaitUntil([&] { return !s->IsPlaying(); })) << name;
     }
+}
+
+TEST_F(StreamSoundTest, An8BitSoundEndsInItsOwnSilence) {
+    // 8-bit samples are unsigned: silence is 0x80, which mixes to 0.
+    platform::headless::PutFile("/game/b8.wav", Wave(22050, 1, 8, std::vector<std::uint8_t>(2205, 0xC0)));
+    auto s = Streamed("b8.wav");
+    ASSERT_EQ(s->Play(), 0);
+    Advance(44100);
+    ASSERT_TRUE(WaitUntil([&] { return !s->IsPlaying(); }));
+    const auto out = platform::headless::CapturedSound();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ASSERT_EQ(out[i], i < 8820 ? 0x40 * 256 : 0) << i;
+    }
+}
+
+TEST_F(StreamSoundTest, AFormatTheMixerCannotPlayFailsPlay) {
+    std::vector<std::uint8_t> chunks;
+    auto fmt = Fmt(22050, 1, 16);
+    fmt[8] = 1;  // byte rate 22049
+    PutChunk(chunks, "fmt ", fmt);
+    PutChunk(chunks, "data", Ramp16(22050));
+    platform::headless::PutFile("/game/odd.wav", Riff(chunks));
+    auto s = Streamed("odd.wav");
+    EXPECT_EQ(s->Play(), 1);
+    EXPECT_FALSE(s->IsPlaying());
+}
+
+TEST_F(StreamSoundTest, SwitchingAPlayingStaticSoundToStreamedKeepsItsVolumeFromTheStart) {
+    platform::headless::PutFile("/game/m.wav", Wave(22050, 1, 16, Ramp16(22050)));
+    auto s = factory_.CreateSound("m.wav");
+    ASSERT_EQ(s->SetVolume(-1000), 0);
+    ASSERT_EQ(s->Play(), 0);
+    static_cast<CWaveSound*>(s.get())->SetStreamMode(true);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->GetVolume(), -1000);
+    const auto states = platform::headless::SoundBufferStates();
+    EXPECT_EQ(states.back().bytes, 132300u);
+    EXPECT_EQ(states.back().volume, -1000);
+    s->Stop();
+}
+
+TEST_F(StreamSoundTest, AFailingCursorQueryCountsAsNoMovement) {
+    platform::headless::PutFile("/game/f.wav", Wave(22050, 1, 16, Ramp16(88200)));
+    auto s = Streamed("f.wav");
+    ASSERT_EQ(s->Play(), 0);
+    platform::InjectFault("IDirectSoundBuffer::GetCurrentPosition", -1);
+    Advance(4410);
+    EXPECT_TRUE(s->IsPlaying());
+    platform::ClearFaults();
+    Advance(4410);
+    EXPECT_TRUE(WaitUntil([&] { return s->GetCurrentPos() == 200; }));
+    s->Stop();
 }
 
 TEST_F(StreamSoundTest, PauseNestsAndStopLeavesAPausedSoundPaused) {

@@ -138,6 +138,22 @@ public:
         return true;
     }
 
+    bool Rename(const std::string& from, const std::string& to, bool replace) override {
+        MemoryTree& tree = Tree();
+        std::lock_guard guard(tree.lock);
+        auto source = tree.nodes.find(from);
+        if (source == tree.nodes.end() || source->second.directory) return false;
+        auto parent = tree.nodes.find(MemoryTree::ParentOf(to));
+        if (parent == tree.nodes.end() || !parent->second.directory) return false;
+        auto target = tree.nodes.find(to);
+        if (target != tree.nodes.end() && (target->second.directory || !replace)) return false;
+        if (from == to) return true;
+        Node moved = source->second;
+        tree.nodes.erase(source);
+        tree.nodes[to] = moved;
+        return true;
+    }
+
     EntryKind Kind(const std::string& path) override {
         MemoryTree& tree = Tree();
         std::lock_guard guard(tree.lock);

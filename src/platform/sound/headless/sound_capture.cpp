@@ -46,6 +46,7 @@ std::vector<SoundBufferState> SoundBufferStates() {
         s.volume = voice->volume;
         s.pan = voice->pan;
         s.frequency = voice->frequency;
+        s.playToMixNanoseconds = voice->playToMixNanoseconds;
         s.data = *voice->data;
         states.push_back(std::move(s));
     }

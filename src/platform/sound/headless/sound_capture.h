@@ -29,6 +29,9 @@ struct SoundBufferState {
     LONG volume = 0;
     LONG pan = 0;
     DWORD frequency = 0;
+    // From the last Play to the first device mix that took its samples;
+    // -1 until then.
+    std::int64_t playToMixNanoseconds = -1;
     std::vector<BYTE> data;
 };
 std::vector<SoundBufferState> SoundBufferStates();

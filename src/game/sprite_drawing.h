@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/sprite_table.h"
+
+namespace tobikumoGameSDK3rd {
+
+class CPlaneBase;
+
+// The redraw state every drawing call of the game works on: the sprite table,
+// the image planes, the draw target and the grid of 32 x 32 cells that
+// sprites covered since the last restore. The game manager owns one and
+// installs it with SetGameCanvas; the free functions below reach it there.
+struct CGameCanvas {
+    static constexpr int kColumns = 16;
+    static constexpr int kRows = 11;
+    static constexpr int kCellSize = 32;
+    static constexpr int kScreenWidth = kColumns * kCellSize;  // 512
+    static constexpr int kScreenHeight = kRows * kCellSize;    // 352
+
+    SpriteEntry Sprites[kSpriteCount]{};
+    // Column-major: the cell of column cx and row ry is cx * kRows + ry.
+    std::uint8_t DirtyGrid[kColumns * kRows]{};
+    bool FullRedraw = false;
+    std::int32_t BackgroundIndex = 0;
+    // Not owned. A null plane, or one whose image is missing (no surface),
+    // draws nothing.
+    CPlaneBase* Images[kGameImageCount]{};
+    CPlaneBase* Target = nullptr;
+};
+
+// Installs the canvas (null: none, every call below does nothing) and
+// returns the one installed before.
+CGameCanvas* SetGameCanvas(CGameCanvas* canvas);
+CGameCanvas* GetGameCanvas();
+
+// Fills the installed canvas's sprite table.
+void BuildSpriteTable();
+
+// Draws a sprite with the pure-green colour key at (x, y) and marks the cells
+// it covers. w, h = -1 take the sprite's own size; srcX, srcY shift the
+// source rectangle inside the sprite.
+void DrawSprite(int x, int y, int sprite, int srcX = 0, int srcY = 0, int w = -1, int h = -1);
+
+// Flags of DrawBitmapText: the first that is set picks the font.
+inline constexpr int kTextSmall = 0x80;  // 16 x 24
+inline constexpr int kTextLarge = 0x40;  // 20 x 40, also with no flag
+inline constexpr int kTextDigits = 0x20; // 16 x 32, digits only; spaces are skipped
+
+// Draws the zero-terminated text glyph by glyph. A character outside 0x20 to
+// 0x7E draws nothing and keeps its place.
+void DrawBitmapText(int flags, int x, int y, const char* text);
+
+// Exactly len characters and a zero: the decimal digits right-aligned behind
+// spaces, the last digit always written. A value with more digits keeps its
+// last len digits. len <= 0 writes only the zero.
+void FormatNumber(char* out, std::uint32_t value, int len);
+
+// Marks every cell that the rectangle from (min x, min y) up to but not
+// including (max x, max y) overlaps; cells off the grid are ignored.
+void MarkDirtyCells(int x1, int y1, int x2, int y2);
+
+// Copies the background back over the cells marked since the last restore,
+// or over the whole screen after SetBackground or FillScreenGrey.
+void RestoreBackground();
+
+// Chooses the background plane (0, 2 or 3) and asks for a full redraw.
+void SetBackground(int index);
+
+// Brightens the whole draw target by level (0 to 255) in each channel and
+// asks for a full redraw next frame.
+void FillScreenGrey(int level);
+
+}  // namespace tobikumoGameSDK3rd
