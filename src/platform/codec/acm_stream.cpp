@@ -122,6 +122,18 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, DWORD flag
             stream->pendingRead = 0;
         }
         if (written == header->cbDstLength || used == header->cbSrcLength) break;
+        // With nothing pending and room for a whole call's PCM, straight
+        // into the destination.
+        const DWORD most = stream->decoder->MaxPcmPerCall();
+        if (pending.empty() && most != 0 && header->cbDstLength - written >= most) {
+            DWORD produced = 0;
+            const DWORD consumed = stream->decoder->DecodeInto(header->pbSrc + used, header->cbSrcLength - used, last,
+                                                               header->pbDst + written, produced);
+            if (consumed == 0) break;
+            used += consumed;
+            written += produced;
+            continue;
+        }
         const DWORD consumed =
             stream->decoder->Decode(header->pbSrc + used, header->cbSrcLength - used, last, pending);
         if (consumed == 0) break;

@@ -10,7 +10,7 @@ namespace {
 
 inline std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 inline int Signed16(const BYTE* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
-inline void Append16(std::vector<BYTE>& out, std::size_t at, std::int16_t v) {
+inline void Append16(BYTE* out, std::size_t at, std::int16_t v) {
     out[at] = static_cast<BYTE>(v);
     out[at + 1] = static_cast<BYTE>(static_cast<std::uint16_t>(v) >> 8);
 }
@@ -32,20 +32,29 @@ public:
         return pcm / (SamplesIn(blockAlign_) * channels_ * 2) * blockAlign_;
     }
     DWORD Decode(const BYTE* src, DWORD size, bool last, std::vector<BYTE>& out) override {
+        const std::size_t at = out.size();
+        out.resize(at + MaxPcmPerCall());
+        DWORD written = 0;
+        const DWORD used = DecodeInto(src, size, last, out.data() + at, written);
+        out.resize(at + written);
+        return used;
+    }
+    DWORD MaxPcmPerCall() const override { return SamplesIn(blockAlign_) * channels_ * 2; }
+    DWORD DecodeInto(const BYTE* src, DWORD size, bool last, BYTE* dst, DWORD& written) override {
+        written = 0;
         DWORD bytes = std::min(size, blockAlign_);
         if (bytes < blockAlign_ && !last) return 0;
         const DWORD samples = SamplesIn(bytes);
         if (samples == 0) return bytes;  // a stub too short for its header: nothing to hear
-        const std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(samples) * channels_ * 2);
-        DecodeBlock(src, samples, out, at);
+        DecodeBlock(src, samples, dst, 0);
+        written = samples * channels_ * 2;
         return bytes;
     }
 
 protected:
     // Sample frames that `bytes` of one block encode (0 below the header).
     virtual DWORD SamplesIn(DWORD bytes) const = 0;
-    virtual void DecodeBlock(const BYTE* block, DWORD samples, std::vector<BYTE>& out, std::size_t at) = 0;
+    virtual void DecodeBlock(const BYTE* block, DWORD samples, BYTE* out, std::size_t at) = 0;
 
     DWORD blockAlign_;
     DWORD channels_;
@@ -79,7 +88,7 @@ protected:
         if (bytes < headerBytes_) return 0;
         return 2 + (bytes - headerBytes_) * 2 / channels_;
     }
-    void DecodeBlock(const BYTE* b, DWORD samples, std::vector<BYTE>& out, std::size_t at) override {
+    void DecodeBlock(const BYTE* b, DWORD samples, BYTE* out, std::size_t at) override {
         const DWORD ch = channels_;
         struct State { int c1, c2, delta, s1, s2; };
         State st[2];
@@ -94,16 +103,22 @@ protected:
         for (DWORD c = 0; c < ch; ++c, o += 2) Append16(out, o, static_cast<std::int16_t>(st[c].s1));
         const BYTE* p = b + headerBytes_;
         const DWORD nibbles = (samples - 2) * ch;
-        for (DWORD n = 0; n < nibbles; ++n, o += 2) {
-            const int code = (n & 1) ? (p[n >> 1] & 0x0F) : (p[n >> 1] >> 4);
-            State& s = st[n % ch];
+        auto step = [&o, out](State& s, int code) {
             const int predicted = (s.s1 * s.c1 + s.s2 * s.c2) >> 8;
             const int sample = Clamp16(predicted + (code - ((code & 8) << 1)) * s.delta);
             s.delta = std::max(16, (kMsAdaptation[code] * s.delta) >> 8);
             s.s2 = s.s1;
             s.s1 = sample;
             Append16(out, o, static_cast<std::int16_t>(sample));
+            o += 2;
+        };
+        // High nibble first; in stereo the high nibble is the left channel's.
+        State& second = st[ch - 1];
+        for (DWORD n = 0; n + 1 < nibbles; n += 2) {
+            step(st[0], p[n >> 1] >> 4);
+            step(second, p[n >> 1] & 0x0F);
         }
+        if (nibbles & 1) step(st[0], p[nibbles >> 1] >> 4);
     }
 
 private:
@@ -129,7 +144,7 @@ protected:
         if (bytes < headerBytes_) return 0;
         return 1 + (bytes - headerBytes_) / (4 * channels_) * 8;
     }
-    void DecodeBlock(const BYTE* b, DWORD samples, std::vector<BYTE>& out, std::size_t at) override {
+    void DecodeBlock(const BYTE* b, DWORD samples, BYTE* out, std::size_t at) override {
         const DWORD ch = channels_;
         const std::size_t frameBytes = ch * 2;
         for (DWORD c = 0; c < ch; ++c) {

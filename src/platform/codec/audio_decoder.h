@@ -22,6 +22,15 @@ public:
     // returns the coded bytes used, 0 when a whole block is not there. With
     // `last`, a short block is decoded as far as its bytes go.
     virtual DWORD Decode(const BYTE* src, DWORD size, bool last, std::vector<BYTE>& out) = 0;
+    // The most PCM one DecodeInto call writes; 0 when the decoder has no
+    // such bound (and no DecodeInto).
+    virtual DWORD MaxPcmPerCall() const { return 0; }
+    // As Decode, straight into `dst` (MaxPcmPerCall bytes of room);
+    // `written` gets the PCM bytes.
+    virtual DWORD DecodeInto(const BYTE*, DWORD, bool, BYTE*, DWORD& written) {
+        written = 0;
+        return 0;
+    }
 };
 
 // Null when the format is not one this layer decodes, or its fields make no
