@@ -316,6 +316,12 @@ TEST_F(AcmStreamTest, AnMp3FromLameDecodesAsTheMpg123CommandDoes) {
     ASSERT_LE(ours.size(), expected.size());
     const std::size_t compared = ours.size() - 3 * 1152 * 2;
     EXPECT_TRUE(std::equal(ours.end() - compared, ours.end(), expected.end() - compared));
+
+    // Small reads: many conversions take coded bytes and give no PCM yet,
+    // and none of them may pass for the end.
+    CACMStream s;
+    ASSERT_EQ(s.Open("C:\\game\\tone.mp3"), 0);
+    EXPECT_EQ(Samples(ReadAll(s, 100)), ours);
 }
 
 TEST_F(AcmStreamTest, TheStreamFactoryOpensCompressedWavesAndMp3s) {
