@@ -68,11 +68,16 @@ HRESULT IDirectMusicSegmentState::GetSeek(MUSIC_TIME* seek) {
 
 HRESULT IDirectMusicPerformance::Init(void** directMusic, void*, HWND) {
     if (Fails("IDirectMusicPerformance::Init")) return E_FAIL;
-    if (!MidiOutputExists()) return E_FAIL;
+    if (initialised_) return E_FAIL;
+    // The performance is heard through the mixer, so it keeps the output
+    // device open while it lives, with or without a DirectSound object.
+    if (!MidiOutputExists() || !OpenSoundOutput()) return E_FAIL;
     if (directMusic != nullptr) *directMusic = nullptr;
     initialised_ = true;
     return S_OK;
 }
+
+IDirectMusicPerformance::~IDirectMusicPerformance() { CloseDown(); }
 
 HRESULT IDirectMusicPerformance::AddPort(void*) { return initialised_ ? S_OK : E_FAIL; }
 
@@ -137,6 +142,7 @@ HRESULT IDirectMusicPerformance::CloseDown() {
     for (auto& w : playing_)
         if (auto s = w.lock()) s->Stop();
     playing_.clear();
+    if (initialised_) CloseSoundOutput();
     initialised_ = false;
     return S_OK;
 }

@@ -86,6 +86,7 @@ public:
 
 class IDirectMusicPerformance : public RefCounted {
 public:
+    ~IDirectMusicPerformance() override;
     HRESULT Init(void** directMusic, void* directSound, HWND window);
     HRESULT AddPort(void* port);
     HRESULT PlaySegment(IDirectMusicSegment* segment, DWORD flags, REFERENCE_TIME start,
