@@ -55,12 +55,12 @@ TEST_F(AcmStreamTest, EachCodecDecodesAsSoxDoesSampleForSample) {
         platform::headless::PutFile("/game/coded.wav", coded);
         CACMStream s;
         ASSERT_EQ(s.Open("C:\\game\\coded.wav"), 0);
-        EXPECT_EQ(s.GetSourceFormat()->wFormatTag, c.tag);
+        EXPECT_EQ(+s.GetSourceFormat()->wFormatTag, c.tag);
         const WAVEFORMATEX* pcm = s.GetFormat();
-        EXPECT_EQ(pcm->wFormatTag, platform::WAVE_FORMAT_PCM);
-        EXPECT_EQ(pcm->wBitsPerSample, 16);
-        EXPECT_EQ(pcm->nChannels, c.channels);
-        EXPECT_EQ(pcm->nSamplesPerSec, 22050u);
+        EXPECT_EQ(+pcm->wFormatTag, platform::WAVE_FORMAT_PCM);
+        EXPECT_EQ(+pcm->wBitsPerSample, 16);
+        EXPECT_EQ(+pcm->nChannels, c.channels);
+        EXPECT_EQ(+pcm->nSamplesPerSec, 22050u);
         // An odd piece size leaves part of a block over at every read.
         const auto ours = Samples(ReadAll(s, 1001));
         ASSERT_GE(ours.size(), expected.size());
@@ -181,7 +181,7 @@ TEST_F(AcmStreamTest, OpenNamesTheStepThatFailed) {
         if (c.fault) platform::InjectFault(c.fault);
         CACMStream s;
         EXPECT_EQ(s.Open(c.name), c.code);
-        EXPECT_EQ(s.GetFormat()->wFormatTag, c.code == 0 ? platform::WAVE_FORMAT_PCM : 0);
+        EXPECT_EQ(+s.GetFormat()->wFormatTag, c.code == 0 ? platform::WAVE_FORMAT_PCM : 0);
         platform::ClearFaults();
     }
 }
@@ -203,7 +203,7 @@ TEST_F(AcmStreamTest, ChunksThatClaimMoreThanTheFileAreReadAsFarAsTheBytesGo) {
     platform::headless::PutFile("/game/short.wav", Riff(chunks));
     CACMStream s;
     ASSERT_EQ(s.Open("C:\\game\\short.wav"), 0);
-    EXPECT_EQ(s.GetSourceFormat()->cbSize, 2);
+    EXPECT_EQ(+s.GetSourceFormat()->cbSize, 2);
     EXPECT_EQ(s.GetSourceDataSize(), 300u);
     EXPECT_EQ(ReadAll(s, 4096).size(), (500 + 2 + (300 - 256 - 7) * 2) * 2u);
 
@@ -214,7 +214,7 @@ TEST_F(AcmStreamTest, ChunksThatClaimMoreThanTheFileAreReadAsFarAsTheBytesGo) {
     PutChunk(zero, "data", {0xFF, 0x7F});
     platform::headless::PutFile("/game/mu.wav", Riff(zero));
     ASSERT_EQ(s.Open("C:\\game\\mu.wav"), 0);
-    EXPECT_EQ(s.GetSourceFormat()->cbSize, 0);
+    EXPECT_EQ(+s.GetSourceFormat()->cbSize, 0);
 }
 
 // A bare MPEG-1 Layer III stream: 128 kbps, 44100 Hz, joint stereo.
@@ -260,13 +260,14 @@ TEST_F(AcmStreamTest, MpegHeadersTagsAndTheFiguresTheyGive) {
         EXPECT_EQ(s.GetSourceDataOffset(), c.offset);
         EXPECT_EQ(s.GetSourceDataSize(), c.size);
         EXPECT_EQ(s.GetLength(), c.length);
+        // Packed fields, read by value.
         const auto& f = s.GetMpegFormat();
-        EXPECT_EQ(f.wfx.wFormatTag, platform::WAVE_FORMAT_MPEGLAYER3);
-        EXPECT_EQ(f.wfx.nAvgBytesPerSec, 16000u);
-        EXPECT_EQ(f.wfx.nChannels, 2);
-        EXPECT_EQ(f.nBlockSize, 417);
+        EXPECT_EQ(+f.wfx.wFormatTag, platform::WAVE_FORMAT_MPEGLAYER3);
+        EXPECT_EQ(+f.wfx.nAvgBytesPerSec, 16000u);
+        EXPECT_EQ(+f.wfx.nChannels, 2);
+        EXPECT_EQ(+f.nBlockSize, 417);
         EXPECT_EQ(s.GetSourceBlockSize(), 417u);
-        EXPECT_EQ(s.GetFormat()->nSamplesPerSec, 44100u);
+        EXPECT_EQ(+s.GetFormat()->nSamplesPerSec, 44100u);
     }
 }
 
