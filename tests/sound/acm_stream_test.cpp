@@ -217,6 +217,23 @@ TEST_F(AcmStreamTest, ChunksThatClaimMoreThanTheFileAreReadAsFarAsTheBytesGo) {
     EXPECT_EQ(+s.GetSourceFormat()->cbSize, 0);
 }
 
+// Bad data can drive the MS ADPCM step up without end (each code 7 grows it
+// by 614/256); the samples stay saturated and nothing overflows.
+TEST_F(AcmStreamTest, AnMsAdpcmStepThatKeepsGrowingSaturates) {
+    std::vector<std::uint8_t> fmt = Fmt(8000, 1, 4, platform::WAVE_FORMAT_ADPCM);
+    fmt[12] = 0;  // nBlockAlign 256
+    fmt[13] = 1;
+    Put16(fmt, 0);
+    std::vector<std::uint8_t> block = {0, 0xFF, 0x7F, 0, 0, 0, 0};  // predictor 0, step 32767
+    block.resize(256, 0x77);
+    std::vector<std::uint8_t> chunks;
+    PutChunk(chunks, "fmt ", fmt);
+    PutChunk(chunks, "data", block);
+    const auto pcm = Samples(OpenAndReadAll(Riff(chunks), "steep.wav", 4096));
+    ASSERT_EQ(pcm.size(), 500u);
+    EXPECT_EQ(pcm.back(), 32767);
+}
+
 // A bare MPEG-1 Layer III stream: 128 kbps, 44100 Hz, joint stereo.
 std::vector<std::uint8_t> Mp3Image(std::size_t size, std::uint8_t h1 = 0xFB) {
     std::vector<std::uint8_t> f(size, 0);

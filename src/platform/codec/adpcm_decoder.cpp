@@ -103,10 +103,14 @@ protected:
         for (DWORD c = 0; c < ch; ++c, o += 2) Append16(out, o, static_cast<std::int16_t>(st[c].s1));
         const BYTE* p = b + headerBytes_;
         const DWORD nibbles = (samples - 2) * ch;
+        // A file's own coefficients and a step that keeps growing on bad data
+        // would overflow 32 bits: the prediction is taken in 64, and the step
+        // held where no real encoder takes it (the result is clamped anyway).
         auto step = [&o, out](State& s, int code) {
-            const int predicted = (s.s1 * s.c1 + s.s2 * s.c2) >> 8;
-            const int sample = Clamp16(predicted + (code - ((code & 8) << 1)) * s.delta);
-            s.delta = std::max(16, (kMsAdaptation[code] * s.delta) >> 8);
+            const auto predicted = static_cast<std::int64_t>(s.s1) * s.c1 + static_cast<std::int64_t>(s.s2) * s.c2;
+            const std::int64_t value = (predicted >> 8) + static_cast<std::int64_t>(code - ((code & 8) << 1)) * s.delta;
+            const int sample = static_cast<int>(std::clamp<std::int64_t>(value, -32768, 32767));
+            s.delta = std::clamp((kMsAdaptation[code] * s.delta) >> 8, 16, 0x1FFFFF);
             s.s2 = s.s1;
             s.s1 = sample;
             Append16(out, o, static_cast<std::int16_t>(sample));

@@ -11,10 +11,9 @@
 namespace platform {
 namespace {
 
-bool Fails(const char* call) {
-    RecordCall(call);
-    return ShouldFail(call);
-}
+// Not recorded in the call log: these run for every conversion or every
+// play, and the log would grow for as long as the program runs.
+bool Fails(const char* call) { return ShouldFail(call); }
 
 }  // namespace
 

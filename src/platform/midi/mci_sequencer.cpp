@@ -127,7 +127,6 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMSA* p) {
 
 MCIERROR mciSendCommandA(MCIDEVICEID id, UINT message, std::uintptr_t flagWord, std::uintptr_t params) {
     const char* name = CommandName(message);
-    RecordCall(name);
     if (ShouldFail(name)) return MCIERR_INTERNAL;
     const auto flags = static_cast<DWORD>(flagWord);
     if (message == MCI_OPEN) return Open(flags, reinterpret_cast<MCI_OPEN_PARMSA*>(params));
@@ -191,7 +190,6 @@ MCIERROR mciSendCommandA(MCIDEVICEID id, UINT message, std::uintptr_t flagWord, 
 }
 
 MMRESULT midiOutOpen(HMIDIOUT* out, UINT, std::uintptr_t, std::uintptr_t, DWORD) {
-    RecordCall("midiOutOpen");
     if (out == nullptr) return MMSYSERR_INVALPARAM;
     *out = nullptr;
     if (!MidiOutputExists()) return MIDIERR_NODEVICE;
