@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/midi/headless/midi_event_recorder.h"
 #include "platform/midi/midi_file.h"
 #include "platform/midi/midi_sequencer.h"
 #include "platform/midi/midi_synth.h"
@@ -30,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 8; ++i) sequencer.Render(mix.data(), 512);
         sequencer.Stop();
     }
+    platform::headless::ClearRecordedMidiEvents();
     return 0;
 }
