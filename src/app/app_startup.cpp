@@ -101,7 +101,11 @@ int CPrevInstanceFinder::LoadToolhelp() {
 }
 
 int CPrevInstanceFinder::SearchWindows() {
-    return EnumWindows(&CPrevInstanceFinder::EnumWindowsProc, reinterpret_cast<LPARAM>(this)) ? 1 : 0;
+    // EnumWindows answers FALSE both when a window stopped it and when it
+    // failed; only an activated window counts as found.
+    Activated = false;
+    EnumWindows(&CPrevInstanceFinder::EnumWindowsProc, reinterpret_cast<LPARAM>(this));
+    return Activated ? 0 : 1;
 }
 
 BOOL CPrevInstanceFinder::EnumWindowsProc(HWND hwnd, LPARAM finder) {
@@ -115,6 +119,7 @@ BOOL CPrevInstanceFinder::CheckWindow(HWND hwnd) {
     if (ExtractPureFileName(buffer) != ExeName) return TRUE;
     platform::ShowWindow(hwnd, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd);
+    Activated = true;
     return FALSE;
 }
 

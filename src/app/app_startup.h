@@ -80,6 +80,7 @@ public:
     int GetWindowExeName(platform::HWND hwnd, char* out, int max);
 
     std::string ExeName;
+    bool Activated = false;
     platform::CreateToolhelp32SnapshotProc CreateToolhelp32Snapshot = nullptr;
     platform::Process32Proc Process32First = nullptr;
     platform::Process32Proc Process32Next = nullptr;

@@ -168,6 +168,14 @@ int CWindow::Create(const CWindowSettings& settings, HWND parent) {
         return 1;
     }
     SetWindowLongA(HWnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // Messages find this object through the value: without it the window
+    // would ignore every hook.
+    if (GetWindowLongA(HWnd, GWL_USERDATA) != reinterpret_cast<LONG_PTR>(this)) {
+        DestroyWindow(HWnd);
+        HWnd = nullptr;
+        GetDebugLog().Print("%s", sjis::kWindowCreateFailed);
+        return 1;
+    }
     const bool sized = Settings.Width != 0 && Settings.Height != 0;
     if (!FullScreen && sized && Settings.Centering) {
         int screenWidth = 0;
@@ -181,6 +189,13 @@ int CWindow::Create(const CWindowSettings& settings, HWND parent) {
     if (standardControl) {
         PrevWndProc = reinterpret_cast<WNDPROC>(
             SetWindowLongA(HWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CWindow::StaticWndProc)));
+        // A control always has a procedure: none back means it was not replaced.
+        if (PrevWndProc == nullptr) {
+            DestroyWindow(HWnd);
+            HWnd = nullptr;
+            GetDebugLog().Print("%s", sjis::kWindowCreateFailed);
+            return 1;
+        }
     } else {
         PrevWndProc = nullptr;
     }

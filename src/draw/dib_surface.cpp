@@ -62,11 +62,11 @@ std::int32_t CDIBSurface::CreateSurface(std::int32_t width, std::int32_t height,
     platform::ReleaseDC(nullptr, screen);
     if (!bitmap) return 1;
     platform::HDC dc = platform::CreateCompatibleDC(nullptr);
-    if (!dc) {
+    if (!dc || !platform::SelectObject(dc, bitmap)) {
+        if (dc) platform::DeleteDC(dc);
         platform::DeleteObject(bitmap);
         return 1;
     }
-    platform::SelectObject(dc, bitmap);
     Bitmap = bitmap;
     MemoryDC = dc;
     Bits = pixels;

@@ -83,7 +83,14 @@ std::int32_t CFastPlane::CreateMemorySurface(std::int32_t width, std::int32_t he
         if (screen) platform::ReleaseDC(nullptr, screen);
         if (!DIBSection) return 1;
         DC = platform::CreateCompatibleDC(nullptr);
-        platform::SelectObject(DC, DIBSection);
+        // A plane without its DC could never be painted: no pixels either.
+        if (!DC || !platform::SelectObject(DC, DIBSection)) {
+            if (DC) platform::DeleteDC(DC);
+            DC = nullptr;
+            platform::DeleteObject(DIBSection);
+            DIBSection = nullptr;
+            return 1;
+        }
         pitch = (width * 2 + 3) & ~3;
     } else {
         pixels = new (std::nothrow) BYTE[static_cast<std::size_t>(width) * height * bytes];
@@ -387,7 +394,10 @@ void CFastPlane::EndPaint() {
         GetDebugLog().PrintString(sjis::kFastPlaneEndPaintWithoutBegin);
         return;
     }
-    if (Surface && platform::SUCCEEDED(Surface->ReleaseDC(DC))) DC = nullptr;
+    // A failed release is tried once more; the DC is forgotten either way,
+    // so one failure cannot refuse every later BeginPaint.
+    if (Surface && platform::FAILED(Surface->ReleaseDC(DC))) Surface->ReleaseDC(DC);
+    DC = nullptr;
 }
 
 KTL::counted_ptr<CPlaneBase> CFastPlane::CreateEmptyPlane() {

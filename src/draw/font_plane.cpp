@@ -24,18 +24,19 @@ std::int32_t CFontPlane::Update(int mode) {
     dib->SetFont(Font);
     dib->SetOffset(XOffset, YOffset);
     dib->SetVertical(Vertical);
+    std::int32_t rendered = 0;
     if (mode == 1) {
         dib->GetSurfaceInfo()->SetFillColor(GetFillColor());
-        dib->RenderText();
+        rendered = dib->RenderText();
     } else if (mode == 2) {
-        dib->RenderText2x();
+        rendered = dib->RenderText2x();
     } else {
-        dib->RenderText4x();
+        rendered = dib->RenderText4x();
     }
     BltPlacement whole;
     Blt(BltKind::Copy, dib->GetSurfaceInfo(), &whole, nullptr);
     RenderMode = mode;
-    return 0;
+    return rendered == 0 ? 0 : 2;
 }
 
 std::int32_t CFontPlane::OnRestore() { return RenderMode == 0 ? 0 : Update(RenderMode); }

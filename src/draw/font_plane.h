@@ -22,7 +22,8 @@ public:
     }
     void SetVertical(bool vertical) { Vertical = vertical; }
 
-    // 0, or 1 when the font or the surface cannot be made.
+    // 0, 1 when the font or the surface cannot be made, 2 when the text was
+    // not rendered (the plane then holds no text).
     std::int32_t UpdateText();
     std::int32_t UpdateTextAntialiased();
     std::int32_t UpdateTextAntialiased4x();

@@ -51,8 +51,7 @@ std::int32_t CTextDIBSurface::RenderText() {
     Font.GetSize(&w, &h);
     if (CreateSurface(w, h, 32, false) != 0) return 1;
     Clear(nullptr);
-    Font.Draw(GetDC(), XOffset, YOffset);
-    return 0;
+    return Font.Draw(GetDC(), XOffset, YOffset) == 0 ? 0 : 3;
 }
 
 std::int32_t CTextDIBSurface::RenderVertical() {
@@ -68,7 +67,7 @@ std::int32_t CTextDIBSurface::RenderVertical() {
     if (working->CreateSurface(w, h, 32, false) != 0) return 2;
     working->GetSurfaceInfo()->SetFillColor(GetSurfaceInfo()->GetFillColor());
     working->Clear(nullptr);
-    Font.Draw(working->GetDC(), XOffset, YOffset);
+    if (Font.Draw(working->GetDC(), XOffset, YOffset) != 0) return 3;
     TurnClockwise(*working, *this);
     return 0;
 }
@@ -126,7 +125,7 @@ std::int32_t CTextDIBSurface::RenderCoverage(int factor, CDIBSurface& target, st
     if (big->CreateSurface(bigW, bigH, 32, true) != 0) return 2;
     big->GetSurfaceInfo()->SetFillColor(GetSurfaceInfo()->GetFillColor());
     big->Clear(nullptr);
-    Font.Draw(big->GetDC(), factor * XOffset, factor * YOffset);
+    if (Font.Draw(big->GetDC(), factor * XOffset, factor * YOffset) != 0) return 3;
 
     // Coverage from the blue byte alone: the enlarged text is white on the
     // cleared background.

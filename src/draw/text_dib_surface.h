@@ -11,7 +11,7 @@ namespace tobikumoGameSDK3rd {
 // anti-aliased by drawing the text 2 or 4 times larger without anti-aliasing
 // and reducing it to an 8-bit coverage alpha; horizontally, or turned a
 // quarter clockwise for vertical writing. Results: 0, 1 the surface was not
-// made, 2 a working bitmap was not made. The font is changed only for the
+// made, 2 a working bitmap was not made, 3 the text was not drawn. The font is changed only for the
 // length of one rendering.
 class CTextDIBSurface : public CDIBSurface {
 public:

@@ -38,9 +38,10 @@ struct SelectedFont {
     platform::HGDIOBJ previous;
     SelectedFont(platform::HDC d, platform::HFONT f) : dc(d), font(f), previous(platform::SelectObject(d, f)) {}
     ~SelectedFont() {
-        platform::SelectObject(dc, previous);
+        if (previous) platform::SelectObject(dc, previous);
         platform::DeleteObject(font);
     }
+    bool Selected() const { return previous != nullptr; }
 };
 
 }  // namespace
@@ -113,11 +114,13 @@ std::vector<std::string> CTextFont::SplitLines(const std::string& text) {
     return lines;
 }
 
-void CTextFont::Draw(platform::HDC dc, std::int32_t x, std::int32_t y) {
-    if (Text.empty()) return;
+std::int32_t CTextFont::Draw(platform::HDC dc, std::int32_t x, std::int32_t y) {
+    if (Text.empty()) return 0;
     platform::HFONT font = MakeFont();
-    if (!font) return;
+    if (!font) return 1;
     SelectedFont selected(dc, font);
+    if (!selected.Selected()) return 1;
+    std::int32_t result = 0;
     auto setBackground = [&] {
         if (BackColor == kNone) {
             platform::SetBkMode(dc, platform::TRANSPARENT);
@@ -130,23 +133,26 @@ void CTextFont::Draw(platform::HDC dc, std::int32_t x, std::int32_t y) {
     if (shadow) {
         setBackground();
         platform::SetTextColor(dc, ShadowColor);
-        DrawLines(dc, x + ShadowX, y + ShadowY, Text);
+        result |= DrawLines(dc, x + ShadowX, y + ShadowY, Text);
     }
     if (Color != kNone) {
         // An opaque background is painted once, under the shadow.
         if (!shadow) setBackground();
         else if (BackColor != kNone) platform::SetBkMode(dc, platform::TRANSPARENT);
         platform::SetTextColor(dc, Color);
-        DrawLines(dc, x, y, Text);
+        result |= DrawLines(dc, x, y, Text);
     }
+    return result;
 }
 
-void CTextFont::DrawLines(platform::HDC dc, std::int32_t x, std::int32_t y, const std::string& text) {
-    if (Text.empty()) return;
+std::int32_t CTextFont::DrawLines(platform::HDC dc, std::int32_t x, std::int32_t y, const std::string& text) {
+    if (Text.empty()) return 0;
+    std::int32_t result = 0;
     for (const std::string& line : SplitLines(text)) {
-        platform::TextOutA(dc, x, y, line.c_str(), static_cast<int>(line.size()));
+        if (!platform::TextOutA(dc, x, y, line.c_str(), static_cast<int>(line.size()))) result = 1;
         y += LineHeight;
     }
+    return result;
 }
 
 std::int32_t CTextFont::GetSize(std::int32_t* width, std::int32_t* height) {
@@ -162,17 +168,24 @@ std::int32_t CTextFont::GetSize(std::int32_t* width, std::int32_t* height) {
     }
     std::int32_t widest = 0, lastHeight = 0;
     const std::vector<std::string> lines = SplitLines(Text);
+    bool measured = true;
     {
         SelectedFont selected(dc, font);
+        measured = selected.Selected();
         for (const std::string& line : lines) {
             platform::SIZE size{};
-            platform::GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+            if (!measured ||
+                !platform::GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size)) {
+                measured = false;
+                break;
+            }
             std::int32_t w = size.cx + (Italic ? Size / 4 : 0);
             if (w > widest) widest = w;
             lastHeight = size.cy;
         }
     }
     platform::DeleteDC(dc);
+    if (!measured) return 1;
     *width = widest + 3;
     *height = LineHeight * static_cast<std::int32_t>(lines.size() - 1) + lastHeight + 3;
     return 0;

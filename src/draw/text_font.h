@@ -47,10 +47,14 @@ public:
     // The face, with "@" in front for vertical writing.
     std::string GetFaceName() const;
 
-    void Draw(platform::HDC dc, std::int32_t x, std::int32_t y);
-    // 0, or 1 (with 0 x 0) for an empty text or a font that cannot be made.
+    // 0 (also for an empty text), or 1 when the font could not be made or
+    // selected or a line was not written.
+    std::int32_t Draw(platform::HDC dc, std::int32_t x, std::int32_t y);
+    // 0, or 1 (with 0 x 0) for an empty text, a font that cannot be made or
+    // selected, or a line that cannot be measured.
     std::int32_t GetSize(std::int32_t* width, std::int32_t* height);
-    void DrawLines(platform::HDC dc, std::int32_t x, std::int32_t y, const std::string& text);
+    // 0, or 1 when a line was not written.
+    std::int32_t DrawLines(platform::HDC dc, std::int32_t x, std::int32_t y, const std::string& text);
 
     const std::string& GetText() const { return Text; }
     std::int32_t GetQuality() const { return Quality; }

@@ -98,6 +98,9 @@ int FindInArchives(const std::string& fullPath, ArchiveEntryLocation* entry) {
         std::string parent = directory;
         ToParentDirectory(parent);
         if (parent == directory) return 1;
+        // A dangling lead byte makes the appended separator its trail byte,
+        // so such a name never shrinks to a directory of its own.
+        if (directory.size() >= fullPath.size() || fullPath.compare(0, directory.size(), directory) != 0) return 1;
         std::string sought = fullPath.substr(directory.size());
         LowerCaseDbcs(sought);
         directory.pop_back();  // the final separator becomes ".dat"

@@ -224,10 +224,12 @@ std::int32_t CImageLoader::Render(platform::HDC dc) {
         void* bits = platform::LocalLock(PictureBits);
         int lines = 0;
         if (info && bits) {
-            lines = platform::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
-                                                static_cast<platform::UINT>(h), bits,
-                                                static_cast<const platform::BITMAPINFO*>(info),
-                                                platform::DIB_RGB_COLORS);
+            // The plug-in's header is outside data: read no further than
+            // the blocks it made.
+            lines = platform::SetDIBitsToDeviceBounded(
+                dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<platform::UINT>(h), bits,
+                platform::LocalSize(PictureBits), static_cast<const platform::BITMAPINFO*>(info),
+                platform::LocalSize(PictureInfo), platform::DIB_RGB_COLORS);
         }
         if (info) platform::LocalUnlock(PictureInfo);
         if (bits) platform::LocalUnlock(PictureBits);

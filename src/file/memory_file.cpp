@@ -109,11 +109,17 @@ int CMemoryFile::ReadWhole(const std::string& name) {
         fromArchive_ = true;
         size_ = entry.unpackedSize;
     } else {
-        DWORD size = platform::GetFileSize(file, nullptr);
+        DWORD high = 0;
+        DWORD size = platform::GetFileSize(file, &high);
         if (size == platform::INVALID_FILE_SIZE) {
             platform::CloseHandle(file);
             ForgetImage();
             return 2;
+        }
+        if (high != 0) {  // the image's size is 32-bit
+            platform::CloseHandle(file);
+            ForgetImage();
+            return 3;
         }
         size_ = size;
     }

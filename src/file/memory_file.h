@@ -108,7 +108,7 @@ public:
     int WriteVector(const std::string& name, const std::vector<BYTE>& data) override;
 
     // Reads a file whole: -1 empty name, 0, 1 not found, 2 the size query
-    // failed, 3 out of memory, 4 a read or unpacking failed, 5 the close
+    // failed, 3 out of memory or a file of 4 GiB or more, 4 a read or unpacking failed, 5 the close
     // failed, 6 a "!" name that is not a memory file name.
     int ReadWhole(const std::string& name);
     // Close, then fopen: 0, or 1.

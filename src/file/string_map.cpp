@@ -87,8 +87,13 @@ int CStringDictionary::Save(const std::string& fileName) {
     return failed ? 2 : 0;
 }
 
-void CStringDictionary::ExpandKeys(std::string& text, bool caseSensitive) {
-    for (const auto& [key, value] : entries_) ReplaceAll(text, key, value, caseSensitive);
+int CStringDictionary::ExpandKeys(std::string& text, bool caseSensitive) {
+    std::string expanded = text;
+    for (const auto& [key, value] : entries_) {
+        if (!ReplaceAllWithin(expanded, key, value, caseSensitive, kMaxExpandedSize)) return 1;
+    }
+    text.swap(expanded);
+    return 0;
 }
 
 void CStringDictionary::Serialize(CSerializeStream& stream) {
@@ -106,10 +111,12 @@ void CStringDictionary::Serialize(CSerializeStream& stream) {
     std::int32_t count = 0;
     stream.TransferInt(&count);
     entries_.clear();
-    for (std::int32_t i = 0; i < count; ++i) {
+    // The count is outside data: the stream's end, not the count, bounds the loop.
+    for (std::int32_t i = 0; i < count && !stream.AtEnd(); ++i) {
         std::string key;
         std::string value;
         stream.TransferString(&key);
+        if (stream.AtEnd()) break;
         stream.TransferString(&value);
         entries_.emplace(key, value);
     }

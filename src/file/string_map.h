@@ -30,7 +30,7 @@ public:
     virtual void Clear() = 0;
     virtual int Load(const std::string& fileName) = 0;
     virtual int Save(const std::string& fileName) = 0;
-    virtual void ExpandKeys(std::string& text, bool caseSensitive) = 0;
+    virtual int ExpandKeys(std::string& text, bool caseSensitive) = 0;
     virtual Map* GetMap() = 0;
     virtual ~CStringDictionaryBase() = default;
 };
@@ -59,12 +59,18 @@ public:
     // Text output, so each line ends in CR LF: 0, 1 the file cannot be
     // opened, 2 a write or the close failed.
     int Save(const std::string& fileName) override;
-    // Every key, in ascending order, replaced by its value.
-    void ExpandKeys(std::string& text, bool caseSensitive) override;
+    // Each value may hold later keys, so the text can grow geometrically.
+    static constexpr std::size_t kMaxExpandedSize = std::size_t{1} << 20;
+
+    // Every key, in ascending order, replaced by its value: 0, or 1 with the
+    // text as it was when a replacement would make it longer than
+    // kMaxExpandedSize bytes.
+    int ExpandKeys(std::string& text, bool caseSensitive) override;
     Map* GetMap() override { return &entries_; }
 
     // The count, then each key and value in key order. Loading replaces the
-    // entries; a key read twice keeps its first value.
+    // entries; a key read twice keeps its first value; loading stops where
+    // the stream reports the end of its data.
     void Serialize(CSerializeStream& stream) override;
 
 private:

@@ -14,6 +14,9 @@ public:
     virtual void TransferUInt32(std::uint32_t* value) = 0;
     virtual void TransferString(std::string* value) = 0;
     virtual void TransferInt(std::int32_t* value) = 0;
+    // True once a loading stream has no data left; a stream that cannot
+    // tell answers false.
+    virtual bool AtEnd() { return false; }
     virtual ~CSerializeStream() = default;
 };
 

@@ -55,8 +55,13 @@ std::string ReadToken(const char** cursor) {
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to, bool caseSensitive) {
+    ReplaceAllWithin(text, from, to, caseSensitive, SIZE_MAX);
+}
+
+bool ReplaceAllWithin(std::string& text, const std::string& from, const std::string& to, bool caseSensitive,
+                      std::size_t limit) {
     if (text.empty() || from.empty()) {
-        return;
+        return true;
     }
     std::vector<std::size_t> matches;
     std::size_t pos = 0;
@@ -71,7 +76,12 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         }
     }
     if (matches.empty()) {
-        return;
+        return true;
+    }
+    if (to.size() > from.size()) {
+        const std::size_t growth = to.size() - from.size();
+        const std::size_t room = limit > text.size() ? limit - text.size() : 0;
+        if (matches.size() > room / growth) return false;
     }
     std::string result;
     result.reserve(text.size() + matches.size() * to.size());
@@ -83,6 +93,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
     result.append(text, copied, std::string::npos);
     text.swap(result);
+    return true;
 }
 
 void Int64ToString(std::int64_t value, std::string& out) {

@@ -19,6 +19,10 @@ std::string ReadToken(const char** cursor);
 // sensitivity only the letters a-z / A-Z fold, and the trail byte of a
 // double-byte character must match exactly.
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to, bool caseSensitive);
+// As ReplaceAll, unless the text would grow past `limit` bytes: false, and
+// the text is left as it was.
+bool ReplaceAllWithin(std::string& text, const std::string& from, const std::string& to, bool caseSensitive,
+                      std::size_t limit);
 
 // Decimal text: "0", or the digits with a leading '-' for a negative value.
 void Int64ToString(std::int64_t value, std::string& out);

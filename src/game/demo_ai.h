@@ -12,7 +12,7 @@ namespace tobikumoGameSDK3rd {
 // live board, stock and player and answers one input word. It plans by
 // trying moves on board copies with the board's own rules, one candidate per
 // call, and hands the chosen plan out of a ring of words, one per call.
-class CDemoAI : public CBoard {
+class CDemoAI final : public CBoard {
 public:
     // A ring entry that stands for one call answering 0.
     static constexpr std::int32_t kGapWord = 0x10000;

@@ -247,6 +247,19 @@ private:
     std::unique_ptr<CDemoAI> ai_ = std::make_unique<CDemoAI>();
 };
 
+// Sanitizer builds run a tenth of the games, to stay within the test timeout.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kDemoGames = 1000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kDemoGames = 1000;
+#else
+constexpr int kDemoGames = 10000;
+#endif
+#else
+constexpr int kDemoGames = 10000;
+#endif
+
 // A demonstration lasts the title's 1500 logic steps, with at least five
 // steps between two calls of the player: at most 300 calls, or game over.
 TEST(DemoAITest, TenThousandDemonstrationGamesEndWithoutAnException) {
@@ -257,7 +270,7 @@ TEST(DemoAITest, TenThousandDemonstrationGamesEndWithoutAnException) {
     static constexpr int kStartLevels[] = {1, 7, 15, 19};
     int gameOvers = 0;
     long long totalCalls = 0;
-    for (int seed = 0; seed < 10000; ++seed) {
+    for (int seed = 0; seed < kDemoGames; ++seed) {
         clock.Set(static_cast<std::uint64_t>(seed) * 7919);
         ReseedGameRandom();
         blocks.Reset();
@@ -270,7 +283,7 @@ TEST(DemoAITest, TenThousandDemonstrationGamesEndWithoutAnException) {
         if (calls < 300) ++gameOvers;
     }
     RecordProperty("game_overs", gameOvers);
-    EXPECT_GT(totalCalls, 10000LL * 100);
+    EXPECT_GT(totalCalls, kDemoGames * 100LL);
     SetEffectPools(nullptr, nullptr);
     ReseedGameRandom();
 }

@@ -20,6 +20,12 @@
 //   void Row(const BYTE* s, BYTE* d, int width) const;  // a whole row at once
 //   void Pair(const BYTE* s, BYTE* d) const;  // two 16-bit pixels as one 32-bit word
 //
+// or, where the per-row call would cost as much as a short row's work, a
+// whole same-size rectangle (rows `pitch` bytes apart, top to bottom):
+//
+//   void Rect(const BYTE* s, std::ptrdiff_t srcPitch, BYTE* d, std::ptrdiff_t dstPitch,
+//             int width, int height) const;
+//
 // A Pair operation is walked in the paired split: a lone pixel first when the
 // destination column is odd, then aligned 32-bit words, then a lone last
 // pixel. The stretch path always goes one pixel at a time.
@@ -33,6 +39,8 @@ template <class Op>
 concept HasRow = requires(const Op& op, const BYTE* s, BYTE* d) { op.Row(s, d, 1); };
 template <class Op>
 concept HasPair = requires(const Op& op, const BYTE* s, BYTE* d) { op.Pair(s, d); };
+template <class Op>
+concept HasRect = requires(const Op& op, const BYTE* s, BYTE* d) { op.Rect(s, 1, d, 1, 1, 1); };
 
 }  // namespace walker_detail
 
@@ -85,6 +93,10 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
     const int height = clip.DstRect.bottom - clip.DstRect.top;
 
     if (clip.SameSize) {
+        if constexpr (walker_detail::HasRect<Op>) {
+            op.Rect(srcRow, srcPitch, dstRow, dstPitch, width, height);
+            return 0;
+        }
         for (int y = 0; y < height; ++y) {
             WalkRow(srcRow, dstRow, width, clip.DstRect.left, op);
             srcRow += srcPitch;

@@ -1,5 +1,7 @@
 #include <cstdint>
 
+#include "blit/blend/blend_dispatch.h"
+#include "blit/blend/blt_blend.h"
 #include "blit/core/blt_copy.h"
 #include "blit/core/blt_dispatch_table.h"
 #include "blit/core/pixel_classes.h"
@@ -19,6 +21,11 @@ const KindTable kRegistry[] = {
     {BltKind::Copy, &kCopyTableFromPacked},
     {BltKind::Copy, &kCopyTableFromWide},
     {BltKind::CopyKeyed, &kCopyKeyedTable},
+    {BltKind::BlendAlpha, &kBlendAlphaTable},
+    {BltKind::BlendRate, &kBlendRateTable},
+    {BltKind::BlendRateKeyed, &kBlendRateKeyedTable},
+    {BltKind::BlendTwoRates, &kBlendTwoRatesTable},
+    {BltKind::BlendTwoRatesKeyed, &kBlendTwoRatesKeyedTable},
 };
 
 bool IsKeyed(BltKind kind) {
@@ -38,12 +45,6 @@ int ParameterWords(BltKind kind) {
     const int k = static_cast<int>(kind);
     if (k == 16 || k == 17) return 2;
     return (k >= 6 && k <= 9) || k == 14 || k == 15 ? 1 : 0;
-}
-
-// The blend kinds without a key go to sub-dispatchers that lock for
-// themselves and know no exception for equal types in kind 10.
-bool IsBlendSubDispatched(BltKind kind) {
-    return kind == BltKind::BlendAlpha || kind == BltKind::BlendRate || kind == BltKind::BlendTwoRates;
 }
 
 DWORD PackSourceKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
@@ -82,6 +83,14 @@ BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPla
     const int words = ParameterWords(kind);
     if (words > 0 && params == nullptr) return BltResult::Error;
 
+    // The blend kinds without a key lock for themselves.
+    if (kind == BltKind::BlendAlpha) return DispatchBltBlendAlpha(src, this, placement);
+    if (kind == BltKind::BlendRate) return DispatchBltBlendRate(src, this, placement, {static_cast<BYTE>(params[0])});
+    if (kind == BltKind::BlendTwoRates) {
+        return DispatchBltBlendTwoRates(src, this, placement,
+                                        {static_cast<BYTE>(params[0]), static_cast<BYTE>(params[1])});
+    }
+
     // The destination first, then the source; released in reverse order, on
     // every path, an exception included.
     if (Lock() != 0) return BltResult::Error;
@@ -100,10 +109,6 @@ BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPla
         // A blit clipped away entirely still reports success.
         instance(*src, *this, args, placement);
         return BltResult::Ok;
-    }
-    if (IsBlendSubDispatched(kind)) {
-        if (kind != BltKind::BlendAlpha && srcType == dstType && !IsPixelFormat(srcType)) return BltResult::Ok;
-        return BltResult::UnsupportedPair;
     }
     if (srcType == dstType || (kind == BltKind::Copy && !IsPixelFormat(srcType))) return BltResult::Ok;
     return BltResult::UnsupportedPair;

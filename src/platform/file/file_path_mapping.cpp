@@ -1,9 +1,55 @@
 #include "platform/file/file_path_mapping.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace platform {
 namespace {
+
+// Alias drives, letter -> Linux directory; never reassigned, so a name
+// handed out stays valid.
+struct AliasDrives {
+    std::mutex lock;
+    std::map<char, std::string> directories;
+};
+
+AliasDrives& Aliases() {
+    static AliasDrives* instance = new AliasDrives;  // names may be mapped during static destruction
+    return *instance;
+}
+
+char UpperDrive(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter; }
+
+// The alias drive of `directory`, made when it has none: 0 when the letters
+// have run out.
+char AliasFor(const std::string& directory) {
+    AliasDrives& aliases = Aliases();
+    std::lock_guard guard(aliases.lock);
+    for (const auto& [letter, path] : aliases.directories) {
+        if (path == directory) return letter;
+    }
+    for (char letter = 'D'; letter <= 'Z'; ++letter) {
+        if (aliases.directories.emplace(letter, directory).second) return letter;
+    }
+    return 0;
+}
+
+// Shift-JIS for a Linux path below the drive's root, with "\" separators.
+std::string ToDriveSpelling(const std::string& drive, const std::string& sjis) {
+    std::string out = drive;
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(sjis[i]);
+        if (IsCp932LeadByte(c) && i + 1 < sjis.size()) {
+            out += sjis[i];
+            out += sjis[++i];  // may be 0x5C: part of the character, not a separator
+        } else {
+            out += c == '/' ? '\\' : static_cast<char>(c);
+        }
+    }
+    if (out == drive) out += '\\';
+    return out;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -52,8 +98,15 @@ std::optional<std::string> WindowsToLinuxPath(std::string_view windowsName, cons
     }
     if (name.size() >= 2 && name[0] == '/' && name[1] == '/') return std::nullopt;  // UNC
     if (name.size() >= 2 && name[1] == ':') {
-        if (name[0] != 'C' && name[0] != 'c') return std::nullopt;
+        const char drive = UpperDrive(name[0]);
         name.erase(0, 2);
+        if (drive != 'C') {
+            std::optional<std::string> root = AliasDriveDirectory(drive);
+            if (!root || name.find(':') != std::string::npos) return std::nullopt;
+            // ".." stops at the drive's root, as on any drive.
+            std::string below = NormalizeLinuxPath("/" + name);
+            return below == "/" ? *root : *root + below;
+        }
     }
     if (name.find(':') != std::string::npos) return std::nullopt;
     if (name.empty() || name[0] != '/') name = currentDirectory + "/" + name;
@@ -62,19 +115,30 @@ std::optional<std::string> WindowsToLinuxPath(std::string_view windowsName, cons
 
 std::optional<std::string> LinuxToWindowsPath(std::string_view linuxPath) {
     std::optional<std::string> sjis = Utf8ToShiftJis(linuxPath);
-    if (!sjis) return std::nullopt;
-    std::string out = "C:";
-    for (size_t i = 0; i < sjis->size(); ++i) {
-        unsigned char c = static_cast<unsigned char>((*sjis)[i]);
-        if (IsCp932LeadByte(c) && i + 1 < sjis->size()) {
-            out += (*sjis)[i];
-            out += (*sjis)[++i];  // may be 0x5C: part of the character, not a separator
-        } else {
-            out += c == '/' ? '\\' : static_cast<char>(c);
-        }
+    if (sjis) return ToDriveSpelling("C:", *sjis);
+    // The deepest component without a Shift-JIS form ends the aliased directory.
+    const std::string path(linuxPath);
+    size_t aliasEnd = std::string::npos;
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start && !Utf8ToShiftJis(std::string_view(path).substr(start, end - start))) aliasEnd = end;
+        start = end + 1;
     }
-    if (out == "C:") out += '\\';
-    return out;
+    if (aliasEnd == std::string::npos || path.empty() || path[0] != '/') return std::nullopt;
+    const char letter = AliasFor(path.substr(0, aliasEnd));
+    if (letter == 0) return std::nullopt;
+    std::optional<std::string> below = Utf8ToShiftJis(std::string_view(path).substr(aliasEnd));
+    if (!below) return std::nullopt;
+    return ToDriveSpelling(std::string(1, letter) + ":", *below);
+}
+
+std::optional<std::string> AliasDriveDirectory(char letter) {
+    AliasDrives& aliases = Aliases();
+    std::lock_guard guard(aliases.lock);
+    auto it = aliases.directories.find(UpperDrive(letter));
+    if (it == aliases.directories.end()) return std::nullopt;
+    return it->second;
 }
 
 std::optional<std::string> ResolveStoredPath(FileStore& store, const std::string& path, bool lastMayBeNew) {

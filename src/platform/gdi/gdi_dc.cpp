@@ -166,9 +166,28 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     return bitmap;
 }
 
+namespace {
+
+// What a memory DC holds before a bitmap is selected (a DC's null bitmap):
+// selecting a bitmap answers it, so success is never a null handle, and
+// selecting it back empties the DC again. It is never deleted.
+HBITMAP__* StockBitmap() {
+    static HBITMAP__* stock = [] {
+        auto* bitmap = new HBITMAP__;
+        bitmap->selections = 1 << 30;
+        RegisterGdiObject(bitmap);
+        return bitmap;
+    }();
+    return stock;
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (ShouldFail("SelectObject")) return nullptr;
     if (!IsLiveDc(dc) || !IsLiveGdiObject(object)) return nullptr;
     if (static_cast<GdiObject*>(object)->kind == GdiObject::Kind::Font && !dc->font) StockFont();
+    HBITMAP__* stock = StockBitmap();  // made before the lock: making it registers it
     auto* obj = static_cast<GdiObject*>(object);
     GdiRegistry& r = registry();
     std::lock_guard guard(r.lock);
@@ -176,12 +195,12 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         if (dc->kind != HDC__::Kind::Memory) return nullptr;
         auto* bitmap = static_cast<HBITMAP__*>(obj);
         // A bitmap is drawn through one memory DC at a time.
-        if (bitmap->selections > 0 && dc->bitmap != bitmap) return nullptr;
+        if (bitmap != stock && bitmap->selections > 0 && dc->bitmap != bitmap) return nullptr;
         HBITMAP__* previous = dc->bitmap;
         if (previous) --previous->selections;
-        dc->bitmap = bitmap;
-        ++bitmap->selections;
-        return previous;
+        dc->bitmap = bitmap == stock ? nullptr : bitmap;
+        if (dc->bitmap) ++bitmap->selections;
+        return previous ? previous : stock;
     }
     GdiObject* previous = dc->font;
     if (previous) --previous->selections;

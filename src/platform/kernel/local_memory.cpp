@@ -14,6 +14,7 @@ struct Block {
     void* address = nullptr;
     bool moveable = false;
     int locks = 0;
+    std::size_t size = 0;
 };
 
 struct Table {
@@ -34,7 +35,7 @@ HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
     const std::size_t size = bytes ? bytes : 1;
     void* address = (flags & LMEM_ZEROINIT) ? std::calloc(1, size) : std::malloc(size);
     if (!address) return nullptr;
-    Block block{address, (flags & LMEM_MOVEABLE) != 0, 0};
+    Block block{address, (flags & LMEM_MOVEABLE) != 0, 0, bytes};
     HLOCAL handle = address;
     // A moveable block's handle is the address of a one-byte token of its
     // own, so it never equals the block's address nor another live handle.
@@ -58,6 +59,13 @@ void* LocalLock(HLOCAL handle) {
     if (it == table.blocks.end()) return nullptr;
     if (it->second.moveable) ++it->second.locks;
     return it->second.address;
+}
+
+std::size_t LocalSize(HLOCAL handle) {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    auto it = table.blocks.find(handle);
+    return it == table.blocks.end() ? 0 : it->second.size;
 }
 
 BOOL LocalUnlock(HLOCAL handle) {

@@ -28,6 +28,8 @@ void* LocalLock(HLOCAL block);
 // TRUE while a moveable block stays locked; FALSE once its last lock is
 // gone, for a fixed block, for one that was not locked and for a stranger.
 BOOL LocalUnlock(HLOCAL block);
+// The size the block was made with; 0 for a handle that is not a live block.
+std::size_t LocalSize(HLOCAL block);
 // Null when freed (locked or not), and for null; the handle itself when it
 // is not a live block, which is then left alone.
 HLOCAL LocalFree(HLOCAL block);

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/fault_injection.h"
 #include "platform/file/file_path_mapping.h"
 #include "platform/process/headless/process_headless.h"
 #include "platform/process/process_snapshot.h"
@@ -41,6 +42,7 @@ std::string CurrentModulePath() {
 DWORD GetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
     if (module != nullptr && module != GetExecutableInstance()) return 0;
     if (out == nullptr || size == 0) return 0;
+    if (ShouldFail("GetModuleFileNameA")) return 0;
     const std::string path = CurrentModulePath();
     // Cut to the buffer, as the Win32 call does.
     const DWORD length = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/fault_injection.h"
+#include "platform/file/file_path_mapping.h"
 #include "platform/process/process_handles.h"
 
 namespace platform {
@@ -42,13 +44,37 @@ Mutexes& mutexes() {
     return *instance;
 }
 
+// A directory that no other user can write into, so nobody else can plant
+// a link or a file where a lock file will be opened.
+bool IsPrivateDirectory(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// $XDG_RUNTIME_DIR, else a directory of the user's own (mode 0700) in the
+// temporary directory; empty when neither is private.
 std::string LockDirectory() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info {};
-    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 && IsPrivateDirectory(info)) {
         return runtime;
     }
-    return "/tmp";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
+    const std::string own = base + "/sdk-mutex-" + std::to_string(geteuid());
+    if (mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // lstat: a link in its place is refused, not followed.
+    if (lstat(own.c_str(), &info) != 0 || !IsPrivateDirectory(info) || (info.st_mode & 0077) != 0) return {};
+    return own;
+}
+
+// An alias drive's letter depends on the order in which a process needed
+// its directories; the directory itself does not, so two copies of one
+// program meet whatever letters they were given.
+std::string StableName(const std::string& name) {
+    if (name.size() >= 2 && name[1] == ':') {
+        if (std::optional<std::string> directory = AliasDriveDirectory(name[0])) return *directory + name.substr(2);
+    }
+    return name;
 }
 
 // A file name for any mutex name: plain bytes stay, others become %XX; a
@@ -72,10 +98,21 @@ std::string FileStem(const std::string& name) {
         std::snprintf(suffix, sizeof(suffix), "-%016llx", static_cast<unsigned long long>(hash));
         stem = stem.substr(0, 140) + suffix;
     }
-    return LockDirectory() + "/sdk-mutex-" + stem;
+    const std::string directory = LockDirectory();
+    return directory.empty() ? std::string() : directory + "/sdk-mutex-" + stem;
 }
 
-int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+// A link is refused, and so is anything but a file of our own.
+int OpenLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool HoldsOtherKind(int fd) {
     char content[16] = {};
@@ -116,7 +153,11 @@ HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {
         SetLastError(ERROR_SUCCESS);
         return Publish(std::move(state));
     }
-    const std::string stem = FileStem(name);
+    const std::string stem = FileStem(StableName(name));
+    if (stem.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     // Creators decide one after another, so two of them never both find the
     // name free.
     const int guardFd = OpenLockFile(stem + ".guard");

@@ -103,6 +103,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
+    if (ShouldFail("GetTextExtentPoint32A")) return FALSE;
     if (!size || !IsLiveDc(dc) || length < 0 || (length > 0 && !text)) return FALSE;
     HFONT font = SelectedFont(dc);
     if (!font) return FALSE;

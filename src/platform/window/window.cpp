@@ -152,6 +152,7 @@ BOOL IsWindow(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
 
 LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
     Record("SetWindowLongA");
+    if (ShouldFail("SetWindowLongA")) return 0;
     auto window = Find(hwnd);
     if (!window || window->foreign) return 0;
     LONG_PTR previous = 0;
@@ -185,6 +186,7 @@ LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LONG_PTR GetWindowLongA(HWND hwnd, int index) {
+    if (ShouldFail("GetWindowLongA")) return 0;
     auto window = Find(hwnd);
     if (!window || window->foreign) return 0;
     std::lock_guard guard(Table().lock);

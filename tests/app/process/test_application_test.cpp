@@ -160,6 +160,26 @@ TEST(TestApplication, RunsPacedOnTheOffscreenDriverAndEndsCleanlyOnACloseRequest
     EXPECT_LE(frames, elapsedMs * 30 / 1000 + 2) << frames << " frames in " << elapsedMs << " ms";
 }
 
+// From a directory whose name Shift-JIS cannot spell, the program still
+// finds its own path, so a second copy meets the first one's mutex.
+TEST(TestApplication, ASecondCopyFromAnUnspellableDirectoryIsRefused) {
+    TempDir root;
+    const std::string directory = root.path + "/caf\xC3\xA9";
+    std::filesystem::create_directory(directory);
+    const std::string program = directory + "/app_test_program";
+    std::filesystem::copy_file(APP_TEST_PROGRAM, program);
+    TempDir runtime;
+    const std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.path}};
+    Child first({program, "--seconds", "30"}, env);
+    ASSERT_TRUE(first.WaitForLine("ready", 20000)) << first.Output();
+    Child second({program}, env);
+    EXPECT_EQ(second.WaitForExit(20000), 0) << second.Output();
+    EXPECT_TRUE(second.WaitForLine("refused", 0)) << second.Output();
+    EXPECT_FALSE(second.WaitForLine("ready", 0)) << "the second copy made an application";
+    kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.WaitForExit(20000), 0) << first.Output();
+}
+
 std::string FindXvfb() {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
         const std::string path = std::string(dir) + "/Xvfb";

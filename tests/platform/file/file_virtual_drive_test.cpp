@@ -76,7 +76,8 @@ TEST(VirtualDrivePaths, LinuxPathsReadAsDriveC) {
     EXPECT_EQ(LinuxToWindowsPath("/home/u/g"), "C:\\home\\u\\g");
     EXPECT_EQ(LinuxToWindowsPath("/"), "C:\\");
     EXPECT_EQ(LinuxToWindowsPath("/\xe8\xa1\xa8/x"), "C:\\" + kOmote + "\\x");
-    EXPECT_EQ(LinuxToWindowsPath("/\xf0\x9f\x98\x80"), std::nullopt);  // no Shift-JIS form
+    // No Shift-JIS form: the directory reads as the root of an alias drive.
+    EXPECT_EQ(LinuxToWindowsPath("/\xf0\x9f\x98\x80").value_or("").substr(1), ":\\");
 }
 
 TEST_F(HeadlessFiles, CurrentAndTemporaryDirectoriesReadAsWindowsPaths) {
