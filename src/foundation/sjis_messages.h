@@ -270,6 +270,74 @@ inline constexpr char kSoundFactoryMissing[] = "sound-factory\x82\xAA\x90\xDD\x9
 
 }  // namespace tobikumoGameSDK3rd::sjis
 
+// --- compressed audio and MIDI ---
+namespace tobikumoGameSDK3rd::sjis {
+
+// CACMStream::Open ファイル読み込みに失敗(ret=%d) - %s
+inline constexpr char kAcmOpenReadFailed[] = "CACMStream::Open \x83t\x83@\x83" "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s(ret=%d) - %s";
+// CACMStream::Open オープンに失敗(ret=%d) - %s
+inline constexpr char kAcmOpenFailed[] = "CACMStream::Open \x83I\x81[\x83v\x83\x93\x82\xC9\x8E\xB8\x94s(ret=%d) - %s";
+// CACMStream::Open acmFormatSuggest()に失敗
+inline constexpr char kAcmSuggestFailed[] = "CACMStream::Open acmFormatSuggest()\x82\xC9\x8E\xB8\x94s";
+// CACMStream::Open acmStreamOpen()に失敗
+inline constexpr char kAcmStreamOpenFailed[] = "CACMStream::Open acmStreamOpen()\x82\xC9\x8E\xB8\x94s";
+// CACMStream::Open acmStreamSize()に失敗
+inline constexpr char kAcmStreamSizeFailed[] = "CACMStream::Open acmStreamSize()\x82\xC9\x8E\xB8\x94s";
+// CACMStream::InitializeNormal mmioOpenに失敗
+inline constexpr char kAcmMmioOpenFailed[] = "CACMStream::InitializeNormal mmioOpen\x82\xC9\x8E\xB8\x94s";
+// CACMStream::InitializeNormal Waveファイルでない
+inline constexpr char kAcmNotWave[] = "CACMStream::InitializeNormal Wave\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xC8\x82\xA2";
+// CACMStream::InitializeNormal fmtチャンクが指定できない
+inline constexpr char kAcmNoFmt[] = "CACMStream::InitializeNormal fmt\x83`\x83\x83\x83\x93\x83N\x82\xAA\x8Ew\x92\xE8\x82\xC5\x82\xAB\x82\xC8\x82\xA2";
+// CACMStream::InitializeNormal ACMを使うまでもない
+inline constexpr char kAcmPcmNotNeeded[] = "CACMStream::InitializeNormal ACM\x82\xF0\x8Eg\x82\xA4\x82\xDC\x82\xC5\x82\xE0\x82\xC8\x82\xA2";
+// CACMStream::InitializeNormal データチャンクに行けない
+inline constexpr char kAcmNoData[] = "CACMStream::InitializeNormal \x83" "f\x81[\x83^\x83`\x83\x83\x83\x93\x83N\x82\xC9\x8Ds\x82\xAF\x82\xC8\x82\xA2";
+// CACMStream::InitializeNormal nAvgBytesPerSecが0
+inline constexpr char kAcmNoByteRate[] = "CACMStream::InitializeNormal nAvgBytesPerSec\x82\xAA" "0";
+// CACMStream::InitializeMP3 ファイルサイズが異常(dwFileSize=%d)
+inline constexpr char kMp3FileSizeBad[] = "CACMStream::InitializeMP3 \x83t\x83@\x83" "C\x83\x8B\x83T\x83" "C\x83Y\x82\xAA\x88\xD9\x8F\xED(dwFileSize=%d)";
+// CACMStream::InitializeMP3 ID3ヘッダ長が異常(availSize=%d, dwID3Size=%d)
+inline constexpr char kMp3Id3SizeBad[] = "CACMStream::InitializeMP3 ID3\x83w\x83" "b\x83_\x92\xB7\x82\xAA\x88\xD9\x8F\xED(availSize=%d, dwID3Size=%d)";
+// CACMStream::InitializeMP3 MP3チェックphase1に失敗(src[0]=0x%X)
+inline constexpr char kMp3Phase1Failed[] = "CACMStream::InitializeMP3 MP3\x83`\x83" "F\x83" "b\x83Nphase1\x82\xC9\x8E\xB8\x94s(src[0]=0x%X)";
+// CACMStream::InitializeMP3 MP3チェックphase2に失敗(src[1]=0x%X)
+inline constexpr char kMp3Phase2Failed[] = "CACMStream::InitializeMP3 MP3\x83`\x83" "F\x83" "b\x83Nphase2\x82\xC9\x8E\xB8\x94s(src[1]=0x%X)";
+// CACMStream::InitializeMP3 MP3が無効なレイヤ
+inline constexpr char kMp3BadLayer[] = "CACMStream::InitializeMP3 MP3\x82\xAA\x96\xB3\x8C\xF8\x82\xC8\x83\x8C\x83" "C\x83\x84";
+// CACMStream::InitializeMP3 ビットレートかサンプリング周波数が無効
+inline constexpr char kMp3BadRate[] = "CACMStream::InitializeMP3 \x83r\x83" "b\x83g\x83\x8C\x81[\x83g\x82\xA9\x83T\x83\x93\x83v\x83\x8A\x83\x93\x83O\x8E\xFC\x94g\x90\x94\x82\xAA\x96\xB3\x8C\xF8";
+// CACMStream::InitializeMP3 1フレームに満たない
+inline constexpr char kMp3NoFrame[] = "CACMStream::InitializeMP3 1\x83t\x83\x8C\x81[\x83\x80\x82\xC9\x96\x9E\x82\xBD\x82\xC8\x82\xA2";
+// CACMStream::SetCurrentPos acmStreamOpen()に失敗
+inline constexpr char kAcmSeekReopenFailed[] = "CACMStream::SetCurrentPos acmStreamOpen()\x82\xC9\x8E\xB8\x94s";
+// CACMStream::SetCurrentPos acmStreamSize()に失敗
+inline constexpr char kAcmSeekSizeFailed[] = "CACMStream::SetCurrentPos acmStreamSize()\x82\xC9\x8E\xB8\x94s";
+// CACMStream::Read acmStreamPrepareHeader()に失敗
+inline constexpr char kAcmPrepareFailed[] = "CACMStream::Read acmStreamPrepareHeader()\x82\xC9\x8E\xB8\x94s";
+// CACMStream::Read acmStreamConvert()に失敗
+inline constexpr char kAcmConvertFailed[] = "CACMStream::Read acmStreamConvert()\x82\xC9\x8E\xB8\x94s";
+// CMIDIOutputMCI::Openで読み込むファイルが無い %s
+inline constexpr char kMidiMciNoFile[] = "CMIDIOutputMCI::Open\x82\xC5\x93\xC7\x82\xDD\x8D\x9E\x82\xDE\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x96\xB3\x82\xA2 %s";
+// CMIDIOutputMCI::OpenでCreateTemporaryに失敗
+inline constexpr char kMidiMciTemporaryFailed[] = "CMIDIOutputMCI::Open\x82\xC5" "CreateTemporary\x82\xC9\x8E\xB8\x94s";
+// CMIDIOutput::MIDIデバイスがオープンできない。
+inline constexpr char kMidiDeviceOpenFailed[] = "CMIDIOutput::MIDI\x83" "f\x83o\x83" "C\x83X\x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x81" "B";
+// CMIDIOutput::MIDIデバイスステータスが読み出せない。
+inline constexpr char kMidiStatusFailed[] = "CMIDIOutput::MIDI\x83" "f\x83o\x83" "C\x83X\x83X\x83" "e\x81[\x83^\x83X\x82\xAA\x93\xC7\x82\xDD\x8Fo\x82\xB9\x82\xC8\x82\xA2\x81" "B";
+// CMIDIOutput::MIDIデバイスが停止できない。
+inline constexpr char kMidiStopFailed[] = "CMIDIOutput::MIDI\x83" "f\x83o\x83" "C\x83X\x82\xAA\x92\xE2\x8E~\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x81" "B";
+// Err SetCurrentPos
+inline constexpr char kMidiSeekFailed[] = "Err SetCurrentPos";
+// CMIDIOutputMCI::GetCurrentPosでMCI_STATUS(MCI_STATUS_POSITION)に失敗
+inline constexpr char kMidiGetPosFailed[] = "CMIDIOutputMCI::GetCurrentPos\x82\xC5MCI_STATUS(MCI_STATUS_POSITION)\x82\xC9\x8E\xB8\x94s";
+// CMIDIOutput::MIDIデバイスがクローズできない。
+inline constexpr char kMidiCloseFailed[] = "CMIDIOutput::MIDI\x83" "f\x83o\x83" "C\x83X\x82\xAA\x83N\x83\x8D\x81[\x83Y\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x81" "B";
+// CMIDIOutputDM::Openで読み込むファイルが無い %s
+inline constexpr char kMidiDmNoFile[] = "CMIDIOutputDM::Open\x82\xC5\x93\xC7\x82\xDD\x8D\x9E\x82\xDE\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x96\xB3\x82\xA2 %s";
+
+}  // namespace tobikumoGameSDK3rd::sjis
+
 // --- keyboard input ---
 namespace tobikumoGameSDK3rd::sjis {
 

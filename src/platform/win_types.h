@@ -79,4 +79,6 @@ namespace platform {
 using MMRESULT = UINT;
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
 inline constexpr MMRESULT MMSYSERR_ERROR = 1;
+inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
+inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 }  // namespace platform

@@ -5,6 +5,9 @@
 #include "file/file_path.h"
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
+#include "sound/direct_music.h"
+#include "sound/midi_output_dm.h"
+#include "sound/midi_output_mci.h"
 #include "sound/wave_sound.h"
 
 namespace tobikumoGameSDK3rd {
@@ -24,16 +27,13 @@ KTL::counted_ptr<KTL::function_callback> Bind(CSoundFactory* factory, R (CSoundF
     return callback;
 }
 
-// The MIDI outputs are not part of this build: neither kind can be made.
-bool CanUseMIDIOutputMCI() { return false; }
-bool CanUseDirectMusic() { return false; }
-
 }  // namespace
 
 CDirectSoundHolder::~CDirectSoundHolder() { delete Object; }
 void CDirectSoundHolder::Create() { Object = new CDirectSound; }
 
-void CDirectMusicHolder::Create() { Object = nullptr; }
+CDirectMusicHolder::~CDirectMusicHolder() { delete Object; }
+void CDirectMusicHolder::Create() { Object = new CDirectMusic(Argument); }
 
 CWaveOutputHolder::~CWaveOutputHolder() { delete Object; }
 void CWaveOutputHolder::Create() { Object = new CWaveOutputDirectSound(Argument); }
@@ -63,6 +63,7 @@ CSoundFactory::~CSoundFactory() {
     }
     delete waveOutput_.Object;
     waveOutput_.Object = nullptr;
+    delete directMusic_.Object;
     directMusic_.Object = nullptr;
     delete directSound_.Object;
     directSound_.Object = nullptr;
@@ -109,11 +110,12 @@ KTL::counted_ptr<CSoundBase> CSoundFactory::CreateByType(int type) {
     case SOUND_TYPE_NULL:
         return Listed(new CNullSound, nullptr);
     case SOUND_TYPE_MIDI_MCI:
-        if (!CanUseMIDIOutputMCI()) break;
-        break;
+        if (!CMIDIOutputMCI::CanUseMIDIOutput()) break;
+        return Listed(new CMIDIOutputMCI, nullptr);
     case SOUND_TYPE_MIDI_DM:
-        if (!CanUseDirectMusic()) break;
-        break;
+        if (!CDirectMusic::CanUseDirectMusic()) break;
+        AddRefDirectMusic();
+        return Listed(new CMIDIOutputDM(GetDirectMusic()), &CSoundFactory::ReleaseDMSound);
     case 3:
     case 4:
     case 5: {
@@ -163,7 +165,10 @@ void CSoundFactory::AddRefDirectMusic() {
 }
 
 void CSoundFactory::ReleaseDirectMusic() {
-    if (--directMusic_.Count == 0) directMusic_.Object = nullptr;
+    if (--directMusic_.Count == 0 && directMusic_.Object != nullptr) {
+        delete directMusic_.Object;
+        directMusic_.Object = nullptr;
+    }
     ReleaseDirectSound();
 }
 

@@ -20,7 +20,6 @@
 // per-thread store.
 namespace tobikumoGameSDK3rd {
 
-// The MIDI device: not part of this build, so no DirectMusic sound is made.
 class CDirectMusic;
 
 // One device with its use count; Create makes it, the holder's destruction
@@ -43,6 +42,7 @@ public:
 
 class CDirectMusicHolder : public CSoundDeviceHolder<CDirectMusic> {
 public:
+    ~CDirectMusicHolder() override;
     void Create() override;
 };
 

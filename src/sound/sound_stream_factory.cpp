@@ -1,6 +1,7 @@
 #include "sound/sound_stream_factory.h"
 
 #include "file/file_path.h"
+#include "sound/acm_stream.h"
 #include "sound/wave_stream.h"
 
 namespace tobikumoGameSDK3rd {
@@ -22,7 +23,9 @@ KTL::counted_ptr<CSoundStreamBase> CSoundStreamFactory::CreateStream(const std::
 }
 
 KTL::counted_ptr<CSoundStreamBase> CSoundStreamFactory::MakeCompressedStream() {
-    return KTL::counted_ptr<CSoundStreamBase>();
+    KTL::counted_ptr<CSoundStreamBase> stream;
+    stream.attach(new CACMStream);
+    return stream;
 }
 
 }  // namespace tobikumoGameSDK3rd

@@ -21,9 +21,8 @@ public:
     KTL::counted_ptr<CSoundStreamBase> CreateStream(const std::string& fileName) override;
 
 protected:
-    // The compressed-audio candidate, not yet opened; empty while this build
-    // has no compressed-audio stream, which then counts as a candidate that
-    // fails to open.
+    // The compressed-audio candidate, not yet opened; an empty one counts as
+    // a candidate that fails to open.
     virtual KTL::counted_ptr<CSoundStreamBase> MakeCompressedStream();
 };
 

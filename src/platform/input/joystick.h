@@ -14,7 +14,6 @@
 // (MMSYSERR_ERROR).
 namespace platform {
 
-inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 inline constexpr MMRESULT JOYERR_NOERROR = 0;
 inline constexpr MMRESULT JOYERR_PARMS = 165;
 inline constexpr MMRESULT JOYERR_UNPLUGGED = 167;

@@ -149,6 +149,7 @@ void SoundMixer::Mix(std::int16_t* out, DWORD frames, HWND activeWindow) {
                            (voice->device == nullptr || voice->device->window != activeWindow);
         MixVoice(*voice, accumulator_.data(), frames, muted, now);
     }
+    if (midiSource_ != nullptr) midiSource_(accumulator_.data(), frames);
     const std::size_t n = static_cast<std::size_t>(frames) * kMixerChannels;
     for (std::size_t i = 0; i < n; ++i) {
         out[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));

@@ -74,6 +74,9 @@ public:
     void RemoveLocked(const SoundVoice* voice);
     std::vector<std::shared_ptr<SoundVoice>>& VoicesLocked() { return voices_; }
     std::uint32_t NextIdLocked() { return ++lastId_; }
+    // The MIDI service's sound, added after the voices (it takes its own
+    // locks inside, after this one).
+    void SetMidiSourceLocked(void (*source)(std::int32_t* mix, DWORD frames)) { midiSource_ = source; }
 
     // Mixes `frames` stereo 16-bit frames at kMixerRate into `out` (which it
     // overwrites) and moves every playing voice on. `activeWindow` is the
@@ -91,6 +94,7 @@ private:
     std::vector<std::shared_ptr<SoundVoice>> voices_;
     std::vector<std::int32_t> accumulator_;
     std::uint32_t lastId_ = 0;
+    void (*midiSource_)(std::int32_t*, DWORD) = nullptr;
 };
 
 SoundMixer& GetSoundMixer();
