@@ -260,9 +260,16 @@ constexpr int kDemoGames = 10000;
 constexpr int kDemoGames = 10000;
 #endif
 
+// The games run in shards, so ctest spreads them over the cores and no one
+// test comes near the timeout in a sanitizer build on a busy machine.
+constexpr int kDemoShards = 10;
+
 // A demonstration lasts the title's 1500 logic steps, with at least five
 // steps between two calls of the player: at most 300 calls, or game over.
-TEST(DemoAITest, TenThousandDemonstrationGamesEndWithoutAnException) {
+class DemoGamesTest : public testing::TestWithParam<int> {};
+
+TEST_P(DemoGamesTest, TenThousandDemonstrationGamesEndWithoutAnException) {
+    constexpr int kGamesPerShard = kDemoGames / kDemoShards;
     CEffectPool blocks, popups;
     SetEffectPools(&blocks, &popups);
     platform::VirtualClock clock;
@@ -270,7 +277,8 @@ TEST(DemoAITest, TenThousandDemonstrationGamesEndWithoutAnException) {
     static constexpr int kStartLevels[] = {1, 7, 15, 19};
     int gameOvers = 0;
     long long totalCalls = 0;
-    for (int seed = 0; seed < kDemoGames; ++seed) {
+    const int first = GetParam() * kGamesPerShard;
+    for (int seed = first; seed < first + kGamesPerShard; ++seed) {
         clock.Set(static_cast<std::uint64_t>(seed) * 7919);
         ReseedGameRandom();
         blocks.Reset();
@@ -283,10 +291,12 @@ TEST(DemoAITest, TenThousandDemonstrationGamesEndWithoutAnException) {
         if (calls < 300) ++gameOvers;
     }
     RecordProperty("game_overs", gameOvers);
-    EXPECT_GT(totalCalls, kDemoGames * 100LL);
+    EXPECT_GT(totalCalls, kGamesPerShard * 100LL);
     SetEffectPools(nullptr, nullptr);
     ReseedGameRandom();
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DemoGamesTest, testing::Range(0, kDemoShards));
 
 }  // namespace
 }  // namespace tobikumoGameSDK3rd
