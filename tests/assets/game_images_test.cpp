@@ -174,6 +174,26 @@ TEST_F(GameImagesTest, PicturesDrawnOverThePlayFieldLetItShowThrough) {
     }
 }
 
+TEST_F(GameImagesTest, GlyphsStayClearOfTheirCellEdges) {
+    // Ink on a glyph cell's outer ring means the letter was cut off, or that
+    // it runs into the next glyph when a line of text is drawn.
+    const std::vector<SpriteEntry> table = SpriteTable();
+    std::vector<int> glyphs;
+    for (int n = 101; n <= 110; ++n) glyphs.push_back(n);                   // digit font
+    for (int n = kSpriteSmallFont; n < kSpriteCount; ++n) glyphs.push_back(n);  // small and large fonts
+    for (int n : glyphs) {
+        const SpriteEntry& s = table[static_cast<size_t>(n)];
+        CSurfaceInfo* surface = Surface(ImageOfSprite(s));
+        int inkOnEdge = 0;
+        for (int y = s.Y; y < s.Y + s.H; ++y)
+            for (int x = s.X; x < s.X + s.W; ++x) {
+                const bool edge = x == s.X || y == s.Y || x == s.X + s.W - 1 || y == s.Y + s.H - 1;
+                inkOnEdge += edge && PixelOf(surface, x, y) != kKey;
+            }
+        EXPECT_EQ(inkOnEdge, 0) << "sprite " << n;
+    }
+}
+
 TEST_F(GameImagesTest, BlocksDifferInColourAndFillTheirCell) {
     // The seven numbers must be told apart at a glance: each block's centre
     // row differs from every other block's, and its middle is opaque.

@@ -10,6 +10,7 @@
 #include "blit/core/pixel_classes.h"
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
+#include "reference_addsub.h"
 #include "reference_blend.h"
 #include "reference_model.h"
 #include "surface/surface_info.h"
@@ -52,8 +53,8 @@ void Record(CSurfaceInfo& info, LockLog& log, char name, std::int32_t answer = 0
 int ExpectedResult(int kind, T src, T dst) {
     if (kind < 0 || kind > 17 || (kind >= 11 && kind <= 13)) return 1;
     if (kind <= 1) return reference::ExpectedCopyResult(kind, src, dst);
-    if (kind == 10 || kind >= 14) return reference::ExpectedBlendResult(kind, src, dst);
-    return src == dst ? 0 : 2;  // kinds whose loops are not there yet
+    if (kind >= 2 && kind <= 9) return reference::AddSubSupported(kind, src, dst) || src == dst ? 0 : 2;
+    return reference::ExpectedBlendResult(kind, src, dst);  // kinds 10 and 14 to 17
 }
 
 TEST(GeneralBlt, ResultForEveryKindAndPairOfTypesWithBalancedLocks) {
@@ -246,6 +247,7 @@ TEST(BltDispatch, TablesHoldExactlyTheSupportedPairs) {
                 bool supported = false;
                 if (kind == 0) supported = reference::CopyStep(src, dst) != 0;
                 if (kind == 1) supported = reference::KeyedCopySupported(src, dst);
+                if (kind >= 2 && kind <= 9) supported = reference::AddSubSupported(kind, src, dst);
                 if (kind == 10 || kind >= 14) supported = reference::BlendSupported(kind, src, dst);
                 EXPECT_EQ(FindBltInstance(static_cast<BltKind>(kind), src, dst) != nullptr, supported)
                     << "kind " << kind << " source " << s << " destination " << d;

@@ -61,7 +61,8 @@ void DrawTextCentred(CAssetCanvas& canvas, const std::string& text, int left, in
 }
 
 std::vector<Mask> RenderCellGlyphs(const std::string& chars, int cellW, int cellH, int outline, TextStyle style) {
-    const int maxW = cellW - 2 * outline, maxH = cellH - 2 * outline;
+    // A clear pixel on every side, so glyphs drawn side by side never touch.
+    const int maxW = cellW - 2 * outline - 2, maxH = cellH - 2 * outline - 2;
     for (int em = 2 * cellH; em >= 4; --em) {
         std::vector<Mask> lines;
         int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -81,7 +82,7 @@ std::vector<Mask> RenderCellGlyphs(const std::string& chars, int cellW, int cell
         // Each glyph keeps its place within the set's common ink box, and
         // the box is centred in the cell.
         const int boxW = right - left + 1, boxH = bottom - top + 1;
-        const int offX = outline + (maxW - boxW) / 2, offY = outline + (maxH - boxH) / 2;
+        const int offX = 1 + outline + (maxW - boxW) / 2, offY = 1 + outline + (maxH - boxH) / 2;
         std::vector<Mask> glyphs;
         for (const Mask& line : lines) {
             Mask g;

@@ -26,7 +26,8 @@ void DrawTextCentred(CAssetCanvas& canvas, const std::string& text, int left, in
                      TextStyle style, Color topColor, Color bottomColor, int outline, Color outlineColor);
 
 // One glyph per character, all of one em size and on one baseline, each
-// centred in a cell of cellW x cellH less the outline on every side.
+// centred in a cell of cellW x cellH less the outline and one clear pixel on
+// every side.
 std::vector<Mask> RenderCellGlyphs(const std::string& chars, int cellW, int cellH, int outline, TextStyle style);
 
 }  // namespace teskar4_assets

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "blit/addsub/blt_addsub.h"
 #include "blit/blend/blend_dispatch.h"
 #include "blit/blend/blt_blend.h"
 #include "blit/core/blt_copy.h"
@@ -21,6 +22,10 @@ const KindTable kRegistry[] = {
     {BltKind::Copy, &kCopyTableFromPacked},
     {BltKind::Copy, &kCopyTableFromWide},
     {BltKind::CopyKeyed, &kCopyKeyedTable},
+    {BltKind::Add, &kAddTable}, {BltKind::Subtract, &kSubtractTable},
+    {BltKind::AddKeyed, &kAddKeyedTable}, {BltKind::SubtractKeyed, &kSubtractKeyedTable},
+    {BltKind::AddRate, &kAddRateTable}, {BltKind::SubtractRate, &kSubtractRateTable},
+    {BltKind::AddRateKeyed, &kAddRateKeyedTable}, {BltKind::SubtractRateKeyed, &kSubtractRateKeyedTable},
     {BltKind::BlendAlpha, &kBlendAlphaTable},
     {BltKind::BlendRate, &kBlendRateTable},
     {BltKind::BlendRateKeyed, &kBlendRateKeyedTable},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "blit/core/blend_tables.h"
 #include "platform/win_types.h"
 #include "surface/surface_type.h"
 
@@ -82,6 +83,8 @@ struct PixelRGB565 : pixel_detail::PixelBase<PixelRGB565, WORD, 2, 2> {
     BYTE Alpha() const { return 255; }
     void SetRGB(BYTE r, BYTE g, BYTE b) { value = pixel_detail::Pack565(r, g, b); }
     void SetRGBA(BYTE r, BYTE g, BYTE b, BYTE) { SetRGB(r, g, b); }
+    // Scales the colour by rate / 255 in 16 levels (rate >> 4).
+    void Fade(BYTE rate) { value = FadeTableRGB565[rate >> 4][value]; }
 };
 
 struct PixelRGB555 : pixel_detail::PixelBase<PixelRGB555, WORD, 2, 2> {
@@ -94,6 +97,8 @@ struct PixelRGB555 : pixel_detail::PixelBase<PixelRGB555, WORD, 2, 2> {
     BYTE Alpha() const { return 255; }
     void SetRGB(BYTE r, BYTE g, BYTE b) { value = pixel_detail::Pack555(r, g, b); }
     void SetRGBA(BYTE r, BYTE g, BYTE b, BYTE) { SetRGB(r, g, b); }
+    // As RGB565; bit 15 comes out clear.
+    void Fade(BYTE rate) { value = FadeTableRGB555[rate >> 4][value]; }
 };
 
 // Byte-ordered formats share their layout code: kRedAt is the byte index of
@@ -118,6 +123,19 @@ struct PixelBytes : PixelBase<Derived, DWORD, kSize, kSize> {
         this->value = PackColour(r, g, b) | (kAlpha ? static_cast<DWORD>(a) << 24 : 0u);
     }
     void SetAlpha(BYTE a) { this->value = (this->value & 0x00FFFFFFu) | (static_cast<DWORD>(a) << 24); }
+    // Colour bytes scaled by rate / 255; the X byte becomes 0.
+    void Fade(BYTE rate)
+        requires(!kAlpha)
+    {
+        const std::uint8_t* mul = MulTable[rate];
+        this->value = mul[this->value & 0xFF] | (static_cast<DWORD>(mul[(this->value >> 8) & 0xFF]) << 8) |
+                      (static_cast<DWORD>(mul[(this->value >> 16) & 0xFF]) << 16);
+    }
+    void ScaleAlpha(BYTE rate)
+        requires(kAlpha)
+    {
+        SetAlpha(MulTable[rate][Alpha()]);
+    }
 };
 }  // namespace pixel_detail
 
@@ -170,6 +188,8 @@ struct PixelWordLevel : PixelBase<Derived, DWORD, 4, 3> {
         SetRGB(r, g, b);
         SetAlpha(a);
     }
+    // The level widened to 8 bits, scaled by rate / 255 and narrowed again.
+    void ScaleAlpha(BYTE rate) { SetLevel(static_cast<BYTE>(MulTable[rate][Alpha()] >> 4)); }
 };
 }  // namespace pixel_detail
 
