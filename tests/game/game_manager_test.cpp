@@ -4,11 +4,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "game/bgm_player.h"
 #include "game/game_key.h"
+#include "game/game_random.h"
 #include "game/game_manager.h"
 #include "game/packed_file.h"
 #include "input/virtual_key_map.h"
@@ -45,6 +47,13 @@ public:
     std::vector<std::string> Listed;
     std::vector<std::pair<std::int32_t, std::int32_t>> Plays;
     int Resets = 0, Stops = 0, Pauses = 0;
+};
+
+// The same draws in every run.
+class SeededRandom : public CGameRandomSource {
+public:
+    std::uint32_t GetNext() override { return static_cast<std::uint32_t>(Engine()); }
+    std::mt19937 Engine{20261212};
 };
 
 class CountingSound : public CNullSound {
@@ -126,6 +135,7 @@ protected:
         platform::SelectBackend(platform::BackendKind::Headless);
         platform::ClearFaults();
         platform::headless::ResetFileSystem();
+        previousRandom_ = SetGameRandomSource(&random_);
         manager_ = std::make_unique<CGameManager>();
         auto owned = std::make_unique<RecordingBgmDevice>();
         device_ = owned.get();
@@ -145,6 +155,7 @@ protected:
     void TearDown() override {
         manager_.reset();
         keys_.ClearDevices();
+        SetGameRandomSource(previousRandom_);
         platform::ClearFaults();
     }
 
@@ -178,6 +189,8 @@ protected:
         return data;
     }
 
+    SeededRandom random_;
+    CGameRandomSource* previousRandom_ = nullptr;
     std::unique_ptr<CGameManager> manager_;
     RecordingBgmDevice* device_ = nullptr;
     std::unique_ptr<CBgmPlayer> bgm_;
