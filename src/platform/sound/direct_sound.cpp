@@ -94,6 +94,9 @@ public:
     }
 
     HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
+        // Counted before the cursors are read: a query counted after a mix
+        // has returned sees that mix's cursors.
+        GetSoundMixer().CountCursorQuery();
         if (Fails("IDirectSoundBuffer::GetCurrentPosition")) return DSERR_GENERIC;
         std::lock_guard guard(GetSoundMixer().Mutex());
         if (play != nullptr) *play = voice_->PlayCursor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,7 +80,13 @@ public:
     // process's active window, for the focus muting.
     void Mix(std::int16_t* out, DWORD frames, HWND activeWindow);
 
+    // Every cursor query of a secondary buffer, failed ones included, so a
+    // test can tell when a thread that polls the cursors has seen a mix.
+    void CountCursorQuery() { cursorQueries_.fetch_add(1); }
+    std::uint64_t CursorQueries() const { return cursorQueries_.load(); }
+
 private:
+    std::atomic<std::uint64_t> cursorQueries_{0};
     std::mutex mutex_;
     std::vector<std::shared_ptr<SoundVoice>> voices_;
     std::vector<std::int32_t> accumulator_;

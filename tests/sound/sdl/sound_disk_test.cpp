@@ -58,7 +58,7 @@ TEST(SoundOnSdl, AWaveFilePlaysIntoTheDiskDriversFile) {
         ASSERT_EQ(sound->GetType(), 5);
         for (int round = 0; round < 20; ++round) {
             ASSERT_EQ(sound->Play(), 0);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (sound->IsPlaying() && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -11,27 +11,41 @@
 #include "../sound_test_support.h"
 
 // The refill thread runs on the real clock; the test moves the mixer on in
-// steps and gives the thread time to answer between them.
+// steps and, after each, waits until the thread has answered it. Waits poll
+// what the thread does and give up only after a long time, so a loaded
+// machine makes the tests slower, never wrong.
 namespace sound_test {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+constexpr int kPatienceMs = 60000;
+
+bool WaitUntil(const std::function<bool()>& done, int ms = kPatienceMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-// Advances in steps of 50 ms, letting the refill thread run a pass or two
-// after each.
-void Advance(platform::DWORD frames) {
+// Moves the mix on by `frames` and waits until the refill thread has run a
+// whole pass on the new cursors. A pass queries the cursors once or twice
+// (to count what played, then to refill), and a query counted after the mix
+// sees its cursors, so four more queries hold a complete such pass. A sound
+// that is not playing moves no cursor: nothing to wait for.
+void Step(CSoundBase& sound, platform::DWORD frames) {
+    platform::headless::AdvanceSound(frames);
+    const std::uint64_t seen = platform::headless::SoundCursorQueries();
+    ASSERT_TRUE(WaitUntil([&] { return platform::headless::SoundCursorQueries() >= seen + 4 || !sound.IsPlaying(); }))
+        << "the refill thread did not answer a step";
+}
+
+// Moves on in steps of 50 ms, the refill thread answering each.
+void Advance(CSoundBase& sound, platform::DWORD frames) {
     while (frames > 0) {
         const platform::DWORD step = std::min<platform::DWORD>(frames, 2205);
-        platform::headless::AdvanceSound(step);
+        Step(sound, step);
         frames -= step;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
 }
 
@@ -60,7 +74,7 @@ TEST_F(StreamSoundTest, ALoopingSoundPlaysOnWithoutAGap) {
     auto s = Streamed("loop.wav");
     s->SetLooping(true);
     ASSERT_EQ(s->Play(), 0);
-    Advance(44100 * 4);  // past the end of the three-second ring
+    Advance(*s, 44100 * 4);  // past the end of the three-second ring
     const auto out = platform::headless::CapturedSound();
     ASSERT_EQ(out.size(), 44100u * 4 * 2);
     for (std::size_t i = 0; i < out.size() / 2; ++i) {
@@ -76,10 +90,7 @@ TEST_F(StreamSoundTest, ASoundLongerThanTheRingEndsWithSilenceAndNeverReplays) {
     auto s = Streamed("long.wav");
     ASSERT_EQ(s->GetLength(), 3500);
     ASSERT_EQ(s->Play(), 0);
-    for (int i = 0; i < 4; ++i) {
-        platform::headless::AdvanceSound(52920);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
+    for (int i = 0; i < 4; ++i) Step(*s, 52920);
     ASSERT_TRUE(WaitUntil([&] { return !s->IsPlaying(); }));
     const auto out = platform::headless::CapturedSound();
     for (std::size_t i = 0; i < out.size() / 2; ++i) {
@@ -95,7 +106,7 @@ TEST_F(StreamSoundTest, AVeryShortSoundStopsOnceItsBytesHavePlayed) {
     for (const char* name : {"blip.wav", "empty.wav"}) {
         auto s = Streamed(name);
         ASSERT_EQ(s->Play(), 0) << name;
-        Advance(44100);
+        Advance(*s, 44100);
         EXPECT_TRUE(WaitUntil([&] { return !s->IsPlaying(); })) << name;
     }
 }
@@ -105,7 +116,7 @@ TEST_F(StreamSoundTest, An8BitSoundEndsInItsOwnSilence) {
     platform::headless::PutFile("/game/b8.wav", Wave(22050, 1, 8, std::vector<std::uint8_t>(2205, 0xC0)));
     auto s = Streamed("b8.wav");
     ASSERT_EQ(s->Play(), 0);
-    Advance(44100);
+    Advance(*s, 44100);
     ASSERT_TRUE(WaitUntil([&] { return !s->IsPlaying(); }));
     const auto out = platform::headless::CapturedSound();
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -144,11 +155,12 @@ TEST_F(StreamSoundTest, AFailingCursorQueryCountsAsNoMovement) {
     auto s = Streamed("f.wav");
     ASSERT_EQ(s->Play(), 0);
     platform::InjectFault("IDirectSoundBuffer::GetCurrentPosition", -1);
-    Advance(4410);
+    Advance(*s, 4410);
     EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->GetCurrentPos(), 0);
     platform::ClearFaults();
-    Advance(4410);
-    EXPECT_TRUE(WaitUntil([&] { return s->GetCurrentPos() == 200; }));
+    Advance(*s, 4410);
+    EXPECT_EQ(s->GetCurrentPos(), 200);
     s->Stop();
 }
 
@@ -156,7 +168,7 @@ TEST_F(StreamSoundTest, PauseNestsAndStopLeavesAPausedSoundPaused) {
     platform::headless::PutFile("/game/p.wav", Wave(22050, 1, 16, Ramp16(88200)));
     auto s = Streamed("p.wav");
     ASSERT_EQ(s->Play(), 0);
-    Advance(4410);
+    Advance(*s, 4410);
     EXPECT_EQ(s->Pause(), 0);
     EXPECT_EQ(s->Pause(), 0);
     EXPECT_EQ(s->Resume(), 0);
@@ -176,7 +188,7 @@ TEST_F(StreamSoundTest, SetCurrentPosRestartsThereOrRefusesAndLeavesTheSoundAsIt
     platform::headless::PutFile("/game/q.wav", Wave(22050, 1, 16, Ramp16(88200)));
     auto s = Streamed("q.wav");
     ASSERT_EQ(s->Play(), 0);
-    Advance(2205);
+    Advance(*s, 2205);
     EXPECT_EQ(s->SetCurrentPos(1500), 0);
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_EQ(s->GetCurrentPos(), 1500);

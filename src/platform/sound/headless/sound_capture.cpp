@@ -28,6 +28,8 @@ void ClearCapturedSound() {
     g_captured.clear();
 }
 
+std::uint64_t SoundCursorQueries() { return GetSoundMixer().CursorQueries(); }
+
 std::vector<SoundBufferState> SoundBufferStates() {
     SoundMixer& mixer = GetSoundMixer();
     std::lock_guard guard(mixer.Mutex());

@@ -15,6 +15,11 @@ void AdvanceSound(DWORD frames);
 std::vector<std::int16_t> CapturedSound();
 void ClearCapturedSound();
 
+// How many times any secondary buffer's cursors have been queried (failed
+// queries included). A test that moves the mix on waits for this to grow to
+// know that a polling thread has seen the new cursors.
+std::uint64_t SoundCursorQueries();
+
 // One buffer as the mixer holds it, in creation order.
 struct SoundBufferState {
     std::uint32_t id = 0;
