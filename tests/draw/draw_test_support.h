@@ -10,6 +10,7 @@
 #include "app/app_manager.h"
 #include "app/threaded_app.h"
 #include "app/window.h"
+#include "app/test_window_app.h"
 #include "file/file_path.h"
 #include "platform/backend.h"
 #include "platform/display/display_desktop.h"
@@ -29,43 +30,27 @@ using namespace tobikumoGameSDK3rd;
 
 // The least an application must be for the screen: a window and an entry in
 // the application manager for the calling thread.
-class WindowApp : public CAppBase {
+class WindowApp : public app_test::TestWindowApp {
 public:
-    explicit WindowApp(platform::POINT clientOrigin = {300, 200}, int width = 640, int height = 480) {
-        CWindowSettings settings;
-        settings.Width = width;
-        settings.Height = height;
-        EXPECT_EQ(window_->Create(settings, nullptr), 0);
+    explicit WindowApp(platform::POINT clientOrigin = {300, 200}, int width = 640, int height = 480)
+        : TestWindowApp(Settings(width, height)) {
         PlaceClient(clientOrigin);
-        CAppManager::EnsureInstance();
-        CAppManager::Instance.load()->Add(this);
-    }
-    ~WindowApp() noexcept(false) override {
-        CAppManager::Instance.load()->Remove(this);
-        if (window_->GetHWnd()) platform::DestroyWindow(window_->GetHWnd());
     }
     void PlaceClient(platform::POINT origin) {
         platform::POINT client{0, 0};
         platform::ClientToScreen(GetHWnd(), &client);
         platform::RECT outer;
         platform::GetWindowRect(GetHWnd(), &outer);
-        window_->SetPos(origin.x - (client.x - outer.left), origin.y - (client.y - outer.top));
+        Window()->SetPos(origin.x - (client.x - outer.left), origin.y - (client.y - outer.top));
     }
 
-    bool IsThreadValid() override { return true; }
-    int Close() override { return 0; }
-    CWindowBase* GetWindow() override { return window_.get(); }
-    platform::HWND GetHWnd() override { return window_->GetHWnd(); }
-    int Run() override { return 0; }
-    platform::LRESULT ForceClose() override { return 0; }
-    CTimerCallbackList* GetTimerCallbackList() override { return nullptr; }
-    bool IsMainApp() override { return false; }
-    void SetMainApp(bool) override {}
-    CThreadObject* GetThread() override { return nullptr; }
-    CWindow* Window() { return window_.get(); }
-
 private:
-    std::unique_ptr<CWindow> window_ = std::make_unique<CWindow>();
+    static CWindowSettings Settings(int width, int height) {
+        CWindowSettings settings;
+        settings.Width = width;
+        settings.Height = height;
+        return settings;
+    }
 };
 
 // Headless backend, in-memory files under C:\game\, a 1024 x 768 XRGB8888

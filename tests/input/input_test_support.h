@@ -7,6 +7,7 @@
 #include "app/app_manager.h"
 #include "app/threaded_app.h"
 #include "app/window.h"
+#include "app/test_window_app.h"
 #include "platform/backend.h"
 #include "platform/fault_injection.h"
 #include "platform/file/headless/file_memory_system.h"
@@ -21,34 +22,7 @@ namespace input_test {
 
 using namespace tobikumoGameSDK3rd;
 
-class WindowApp : public CAppBase {
-public:
-    WindowApp() {
-        CWindowSettings settings;
-        EXPECT_EQ(window_->Create(settings, nullptr), 0);
-        CAppManager::EnsureInstance();
-        CAppManager::Instance.load()->Add(this);
-    }
-    ~WindowApp() noexcept(false) override {
-        CAppManager::Instance.load()->Remove(this);
-        if (window_->GetHWnd()) platform::DestroyWindow(window_->GetHWnd());
-    }
-
-    bool IsThreadValid() override { return true; }
-    int Close() override { return 0; }
-    CWindowBase* GetWindow() override { return window_.get(); }
-    platform::HWND GetHWnd() override { return window_->GetHWnd(); }
-    int Run() override { return 0; }
-    platform::LRESULT ForceClose() override { return 0; }
-    CTimerCallbackList* GetTimerCallbackList() override { return nullptr; }
-    bool IsMainApp() override { return false; }
-    void SetMainApp(bool) override {}
-    CThreadObject* GetThread() override { return nullptr; }
-    CWindow* Window() { return window_.get(); }
-
-private:
-    std::unique_ptr<CWindow> window_ = std::make_unique<CWindow>();
-};
+using WindowApp = app_test::TestWindowApp;
 
 class HeadlessInputTest : public ::testing::Test {
 protected:
