@@ -93,7 +93,7 @@ inline constexpr const char* kImageFileNames[kGameImageCount] = {
 // The game: owns its parts, runs one logic step and one draw pass a frame,
 // turns the step's events into sound and music requests, loads the game's
 // files and saves its state.
-class CGameManager : public CGamePart {
+class CGameManager final : public CGamePart {
 public:
     static constexpr int kSpeedTableSize = 21;
 
