@@ -12,6 +12,7 @@
 #include "asset_files.h"
 #include "draw/draw_test_support.h"
 #include "platform/file/headless/file_memory_system.h"
+#include "platform/midi/midi_file.h"
 #include "sound/wave_stream.h"
 
 namespace {
@@ -182,6 +183,24 @@ TEST(Tunes, AreStandardMidiFilesOfTheDesignedLengthThatLoopCleanly) {
         if (c.loops) {
             EXPECT_EQ(m.endTick % static_cast<std::uint32_t>(m.division * m.beatsPerBar), 0u) << "ends on a bar line";
         }
+    }
+}
+
+// The game plays the tunes through the platform's MIDI service: its reader
+// must take each file whole and time it as the independent reader above does.
+TEST(Tunes, TheMidiServiceReadsEachAtItsDesignedLength) {
+    for (const TuneCase& c : kTunes) {
+        SCOPED_TRACE(c.name);
+        auto bytes = ReadDiskFile(RunDir() + "/bgm/" + c.name);
+        ASSERT_TRUE(bytes) << "not made";
+        platform::MidiFile file;
+        ASSERT_TRUE(file.Parse(bytes->data(), bytes->size()));
+        const MidiInfo m = ParseMidi(*bytes);
+        ASSERT_TRUE(m.valid);
+        EXPECT_EQ(file.LengthTicks(), m.endTick);
+        EXPECT_NEAR(file.LengthMs() / 1000.0, m.seconds, 0.01);
+        EXPECT_GE(file.LengthMs(), c.minSeconds * 1000.0);
+        EXPECT_LE(file.LengthMs(), c.maxSeconds * 1000.0);
     }
 }
 
