@@ -40,7 +40,7 @@ const Motif kMotifs[] = {
 
 enum class Style { Lively, Calm, Fanfare };
 
-struct TuneSpec {
+struct TunePlan {
     const char* file;
     const char* title;
     int bpm;
@@ -52,19 +52,19 @@ struct TuneSpec {
     bool finalHold;  // the last bar holds one chord: a tune that plays once
 };
 
-void Compose(const TuneSpec& spec, Tune* out) {
-    CMidiSong song(spec.title, spec.bpm, 4);
+void Compose(const TunePlan& plan, Tune* out) {
+    CMidiSong song(plan.title, plan.bpm, 4);
     const int bar = song.TicksPerBar(), eighth = bar / 8;
-    const int lead = song.AddTrack("Lead", 0, spec.leadProgram, spec.style == Style::Calm ? 88 : 100, 72);
-    const int pad = song.AddTrack("Chords", 1, spec.padProgram, spec.style == Style::Calm ? 72 : 64, 48);
-    const int bass = song.AddTrack("Bass", 2, spec.bassProgram, 100, 64);
-    const int drums = spec.drums ? song.AddTrack("Drums", 9, 0, 90, 64) : -1;
-    const int count = static_cast<int>(spec.bars.size());
+    const int lead = song.AddTrack("Lead", 0, plan.leadProgram, plan.style == Style::Calm ? 88 : 100, 72);
+    const int pad = song.AddTrack("Chords", 1, plan.padProgram, plan.style == Style::Calm ? 72 : 64, 48);
+    const int bass = song.AddTrack("Bass", 2, plan.bassProgram, 100, 64);
+    const int drums = plan.drums ? song.AddTrack("Drums", 9, 0, 90, 64) : -1;
+    const int count = static_cast<int>(plan.bars.size());
 
     for (int b = 0; b < count; ++b) {
-        const Chord& ch = spec.bars[static_cast<size_t>(b)];
+        const Chord& ch = plan.bars[static_cast<size_t>(b)];
         const int t0 = b * bar;
-        const bool last = spec.finalHold && b == count - 1;
+        const bool last = plan.finalHold && b == count - 1;
         if (last) {
             for (int i = 0; i < 4; ++i) song.AddNote(pad, t0, bar * 3 / 4, ch.Tone(i) + 12, 90);
             song.AddNote(lead, t0, bar * 3 / 4, ch.Tone(3) + 12, 110);
@@ -77,14 +77,14 @@ void Compose(const TuneSpec& spec, Tune* out) {
         }
 
         // Melody: the motif of this bar on the bar's chord, an octave above it.
-        const Motif& motif = kMotifs[spec.motifs[static_cast<size_t>(b) % spec.motifs.size()]];
+        const Motif& motif = kMotifs[plan.motifs[static_cast<size_t>(b) % plan.motifs.size()]];
         for (const Note& n : motif) {
             const int velocity = 92 + (n.start8 % 4 == 0 ? 14 : 0);
             song.AddNote(lead, t0 + n.start8 * eighth, n.length8 * eighth - eighth / 8, ch.Tone(n.tone) + 12, velocity);
         }
 
         // Chords and bass, by style.
-        switch (spec.style) {
+        switch (plan.style) {
             case Style::Lively:
                 for (int i = 0; i < 3; ++i) song.AddNote(pad, t0, bar - eighth / 4, ch.Tone(i + 1), 70);
                 for (int k = 0; k < 8; ++k) {
@@ -115,15 +115,15 @@ void Compose(const TuneSpec& spec, Tune* out) {
             for (int k = 0; k < 8; ++k) {
                 const int t = t0 + k * eighth;
                 song.AddNote(drums, t, eighth / 2, hat, k % 2 ? 60 : 80);
-                if (k == 0 || k == 4 || (spec.style == Style::Lively && k == 5)) song.AddNote(drums, t, eighth / 2, kick, 110);
+                if (k == 0 || k == 4 || (plan.style == Style::Lively && k == 5)) song.AddNote(drums, t, eighth / 2, kick, 110);
                 if (k == 2 || k == 6) song.AddNote(drums, t, eighth / 2, snare, 100);
             }
-            if (b % 4 == 3 && spec.style == Style::Lively)  // a fill into the next phrase
+            if (b % 4 == 3 && plan.style == Style::Lively)  // a fill into the next phrase
                 for (int k = 6; k < 8; ++k) song.AddNote(drums, t0 + k * eighth + eighth / 2, eighth / 2, snare, 90);
         }
     }
     song.SetEndTick(count * bar);
-    out->name = spec.file;
+    out->name = plan.file;
     out->seconds = count * bar * song.SecondsPerTick();
     out->bytes = song.Encode();
 }
@@ -151,21 +151,21 @@ std::vector<Tune> MakeTunes() {
     // In play: lively, A minor, 48 bars at 150 beats a minute (76.8 s), looped.
     const std::vector<Chord> verse = Repeat<Chord>({Am, Fj, Cj, Gj}, 4);
     const std::vector<Chord> bridge = Repeat<Chord>({Dm, Gj, Cj, Am, Fj, Gj, Ej, Ej}, 2);
-    TuneSpec play{"ZOMAR526.mid", "Teskar 4 - Play", 150, Style::Lively, Join<Chord>({verse, bridge, verse}),
+    TunePlan play{"ZOMAR526.mid", "Teskar 4 - Play", 150, Style::Lively, Join<Chord>({verse, bridge, verse}),
                   {0, 1, 2, 3, 1, 0, 2, 3, 2, 1, 0, 3, 0, 2, 1, 3}, 80, 48, 38, true, false};
 
     // Name entry: calm, C major, 16 bars at 84 (45.7 s), looped.
-    TuneSpec name{"ZOMAR047.mid", "Teskar 4 - Name", 84, Style::Calm,
+    TunePlan name{"ZOMAR047.mid", "Teskar 4 - Name", 84, Style::Calm,
                   Join<Chord>({Repeat<Chord>({Cj, Am, Fj, Gj}, 2), {Fj, Gj, Em, Am, Dm, Gj, Cj, Cj}}),
                   {4, 5, 4, 6, 4, 5, 5, 6}, 73, 4, 32, false, false};
 
     // Ranking: a fanfare, C major, 9 bars at 120 (18 s), played once.
-    TuneSpec ranking{"ZOMAR525.mid", "Teskar 4 - Ranking", 120, Style::Fanfare,
+    TunePlan ranking{"ZOMAR525.mid", "Teskar 4 - Ranking", 120, Style::Fanfare,
                      {Cj, Fj, Gj, Cj, {A, true}, Fj, Gj, Gj, Cj}, {0, 2, 1, 3, 0, 2, 1, 6}, 61, 48, 33, true, true};
 
     // Title and demonstration: D minor, 28 bars at 132 (50.9 s), looped.
     const std::vector<Chord> theme = Repeat<Chord>({Dm, Bbj, Cj, Am}, 2);
-    TuneSpec title{"ZOMAR501.mid", "Teskar 4 - Title", 132, Style::Lively,
+    TunePlan title{"ZOMAR501.mid", "Teskar 4 - Title", 132, Style::Lively,
                    Join<Chord>({theme, theme, {Gm, Cj, Fj, Dm, Gm, Aj, Dm, Aj}, {Dm, Bbj, Aj, Aj}}),
                    {2, 0, 1, 3, 2, 1, 0, 3, 5, 0, 4, 3}, 81, 50, 38, true, false};
 

@@ -10,14 +10,6 @@
 // XRGB8888 (XBGR8888) loop where no key compares the fourth byte.
 namespace tobikumoGameSDK3rd {
 
-template <class... Pairs>
-struct BltPairList {};
-
-template <template <class, class> class Entry, class... Pairs>
-constexpr BltTable MakeBltTableFrom(BltPairList<Pairs...>) {
-    return MakeBltTable<Entry, Pairs...>();
-}
-
 namespace addsub_pairs {
 
 using namespace pixel_short_names;

@@ -65,6 +65,15 @@ constexpr BltTable MakeBltTable() {
     return table;
 }
 
+// A named list of pairs, so kinds that serve the same pairs share one list.
+template <class... Pairs>
+struct BltPairList {};
+
+template <template <class, class> class Entry, class... Pairs>
+constexpr BltTable MakeBltTableFrom(BltPairList<Pairs...>) {
+    return MakeBltTable<Entry, Pairs...>();
+}
+
 // The loop instance of a kind for a pair of formats, or null.
 BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst);
 
