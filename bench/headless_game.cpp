@@ -116,6 +116,17 @@ void CHeadlessGame::Press(std::uint8_t keyCode) {
 
 std::int32_t CHeadlessGame::State() const { return Game->Manager.GetState(); }
 
+bool CHeadlessGame::AllLoaded() {
+    for (int i = 0; i < kGameImageCount; ++i) {
+        CPlaneBase* plane = Game->Images[i].get();
+        if (plane == nullptr || plane->GetSurfaceInfo() == nullptr || !plane->GetSurfaceInfo()->IsValid()) return false;
+    }
+    for (int i = 0; i < kGameSoundCount; ++i) {
+        if (Game->Sounds[i].get() == nullptr || Game->Sounds[i]->GetLength() <= 0) return false;
+    }
+    return Game->Bgm.GetListedFiles() == kTrackCount;
+}
+
 std::vector<std::uint32_t> CHeadlessGame::FramePixels() {
     CSurfaceInfo* s = Game->Screen->GetSecondary()->GetSurfaceInfo();
     std::vector<std::uint32_t> pixels;

@@ -28,6 +28,8 @@ public:
     // A frame with the key (a DirectInput key code) down, then one with it up.
     void Press(std::uint8_t keyCode);
     std::int32_t State() const;
+    // Every image, sound effect and tune of the game was found and read.
+    bool AllLoaded();
     // What the last frame drew, 0x00RRGGBB row by row.
     std::vector<std::uint32_t> FramePixels();
 
