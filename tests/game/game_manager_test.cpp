@@ -12,6 +12,7 @@
 #include "game/game_key.h"
 #include "game/game_random.h"
 #include "game/game_manager.h"
+#include "game/game_test_support.h"
 #include "game/packed_file.h"
 #include "input/virtual_key_map.h"
 #include "platform/backend.h"
@@ -49,12 +50,7 @@ public:
     int Resets = 0, Stops = 0, Pauses = 0;
 };
 
-// The same draws in every run.
-class SeededRandom : public CGameRandomSource {
-public:
-    std::uint32_t GetNext() override { return static_cast<std::uint32_t>(Engine()); }
-    std::mt19937 Engine{20261212};
-};
+using game_test::SeededRandom;
 
 class CountingSound : public CNullSound {
 public:
@@ -135,7 +131,6 @@ protected:
         platform::SelectBackend(platform::BackendKind::Headless);
         platform::ClearFaults();
         platform::headless::ResetFileSystem();
-        previousRandom_ = SetGameRandomSource(&random_);
         manager_ = std::make_unique<CGameManager>();
         auto owned = std::make_unique<RecordingBgmDevice>();
         device_ = owned.get();
@@ -155,7 +150,6 @@ protected:
     void TearDown() override {
         manager_.reset();
         keys_.ClearDevices();
-        SetGameRandomSource(previousRandom_);
         platform::ClearFaults();
     }
 
@@ -190,7 +184,6 @@ protected:
     }
 
     SeededRandom random_;
-    CGameRandomSource* previousRandom_ = nullptr;
     std::unique_ptr<CGameManager> manager_;
     RecordingBgmDevice* device_ = nullptr;
     std::unique_ptr<CBgmPlayer> bgm_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "draw/fast_plane.h"
@@ -83,6 +84,18 @@ protected:
     std::unique_ptr<CFastPlane> images_[kGameImageCount];
     std::unique_ptr<CFastPlane> target_;
     CGameCanvas* previous_ = nullptr;
+};
+
+// The same draws in every run; installed while it lives.
+class SeededRandom : public CGameRandomSource {
+public:
+    SeededRandom() { previous_ = SetGameRandomSource(this); }
+    ~SeededRandom() override { SetGameRandomSource(previous_); }
+    std::uint32_t GetNext() override { return static_cast<std::uint32_t>(Engine()); }
+    std::mt19937 Engine{20261212};
+
+private:
+    CGameRandomSource* previous_ = nullptr;
 };
 
 // A random source that hands out the given words in order, then zeros.
