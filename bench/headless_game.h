@@ -15,6 +15,10 @@ namespace tobikumoGameSDK3rd {
 
 class CHeadlessWindowApp;
 
+// Every file below the run directory, at the same place under C:\game\ of
+// the headless backend's drive.
+void CopyRunDirectory(const std::string& runDirectory);
+
 // The whole game on the headless backend, built and loaded the way the game's
 // loop does it: the run directory's images, sounds and tunes copied into the
 // backend's in-memory drive, a 512 x 352 window, every object of the loop.
@@ -28,8 +32,6 @@ public:
     // A frame with the key (a DirectInput key code) down, then one with it up.
     void Press(std::uint8_t keyCode);
     std::int32_t State() const;
-    // Every image, sound effect and tune of the game was found and read.
-    bool AllLoaded();
     // What the last frame drew, 0x00RRGGBB row by row.
     std::vector<std::uint32_t> FramePixels();
 
