@@ -297,6 +297,40 @@ TEST_F(GameLoopTest, EveryWayOfQuittingSavesTheStateFiles) {
     }
 }
 
+// While another window has the focus the game stands still and its music
+// pauses; keys are not read, so F1 then opens nothing.
+TEST_F(GameLoopTest, AnInactiveWindowPausesTheMusicAndHoldsTheGame) {
+    std::int32_t titleTimer = 0;
+    bool pausedWhileInactive = false, heldWhileInactive = true, pausedAfter = true, runningAfter = false;
+    Run([&](Frame& f) {
+        const platform::HWND window = f.App.GetHWnd();
+        switch (f.Number) {
+            case 100: platform::DeviceActivated(window, false); break;
+            case 102:
+                titleTimer = f.Manager.TitleTimer;
+                platform::headless::PressKey(kScanF1);
+                break;
+            case 130:
+                pausedWhileInactive = f.Manager.Bgm->IsPaused();
+                heldWhileInactive = f.Manager.TitleTimer == titleTimer;
+                platform::headless::ReleaseKey(kScanF1);
+                platform::DeviceActivated(window, true);
+                break;
+            case 140:
+                pausedAfter = f.Manager.Bgm->IsPaused();
+                runningAfter = f.Manager.TitleTimer < titleTimer;
+                platform::headless::PressKey(kScanEscape);
+                break;
+        }
+    });
+    EXPECT_TRUE(pausedWhileInactive);
+    EXPECT_TRUE(heldWhileInactive);
+    EXPECT_FALSE(pausedAfter);
+    // The F1 held while inactive was never seen as pressed: no menu froze
+    // the game once the window was active again.
+    EXPECT_TRUE(runningAfter);
+}
+
 TEST_F(GameLoopTest, QuittingWithTheMenuOpenSavesTheSettingsItShows) {
     KeyTaps keys({kScanF1, kScanDown, kScanRight, kScanEscape});  // SOUND row, OFF, quit
     Run([&](Frame& f) {
