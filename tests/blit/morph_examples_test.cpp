@@ -445,14 +445,16 @@ std::vector<std::uint8_t> OnePixel(BltKind kind, T srcType, std::vector<std::uin
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A source pixel onto a destination pixel and what the destination holds after.
+struct PixelCase {
+    T src;
+    Bytes s;
+    T dst;
+    Bytes d, expected;
+};
+
 TEST(MorphPixel, CopyConvertsAndSetsTheFourthByte) {
-    struct Case {
-        T src;
-        Bytes s;
-        T dst;
-        Bytes d, expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {T::ARGB8888, {1, 2, 3, 0x40}, T::ARGB8888, {9, 9, 9, 9}, {1, 2, 3, 0x40}},
         {T::ARGB8888, {1, 2, 3, 0x40}, T::XRGB8888, {9, 9, 9, 9}, {1, 2, 3, 0}},
         {T::ARGB8888, {1, 2, 3, 0x40}, T::RGB888, {9, 9, 9}, {1, 2, 3}},
@@ -467,7 +469,7 @@ TEST(MorphPixel, CopyConvertsAndSetsTheFourthByte) {
         {T::ARGB4565, {0x34, 0x12, 0, 0}, T::RGB565, {0, 0}, {0x34, 0x12}},
         {T::ARGB4565, {0x34, 0x12, 7, 0}, T::ARGB4565, {0, 0, 0, 0x66}, {0x34, 0x12, 7, 0x66}},
     };
-    for (const Case& c : cases) {
+    for (const PixelCase& c : cases) {
         EXPECT_EQ(OnePixel(BltKind::Copy, c.src, c.s, c.dst, c.d), c.expected)
             << static_cast<int>(c.src) << " onto " << static_cast<int>(c.dst);
     }
@@ -547,13 +549,7 @@ TEST_F(MorphBlendPixel, SixteenBitLevelsCountAsLevelTimesSixteen) {
 }
 
 TEST_F(MorphBlendPixel, ByteFormatsWeightBySourceAlphaAndLeaveEqualColours) {
-    struct Case {
-        T src;
-        Bytes s;
-        T dst;
-        Bytes d, expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {T::ARGB8888, {255, 255, 255, 128}, T::ARGB8888, {0, 0, 0, 7}, {128, 128, 128, 255}},
         {T::ARGB8888, {0, 0, 0, 128}, T::ARGB8888, {255, 255, 255, 7}, {127, 127, 127, 255}},
         {T::ARGB8888, {200, 1, 2, 0}, T::ARGB8888, {10, 20, 30, 7}, {10, 20, 30, 255}},
@@ -566,7 +562,7 @@ TEST_F(MorphBlendPixel, ByteFormatsWeightBySourceAlphaAndLeaveEqualColours) {
         {T::XRGB8888, {1, 2, 3, 0x99}, T::XRGB8888, {4, 5, 6, 0x7F}, {1, 2, 3, 0}},
         {T::XRGB8888, {1, 2, 3, 0x99}, T::XRGB8888, {1, 2, 3, 0x7F}, {1, 2, 3, 0x7F}},
     };
-    for (const Case& c : cases) {
+    for (const PixelCase& c : cases) {
         EXPECT_EQ(OnePixel(BltKind::BlendAlpha, c.src, c.s, c.dst, c.d), c.expected)
             << static_cast<int>(c.src) << " onto " << static_cast<int>(c.dst) << " alpha " << +c.s.back();
     }

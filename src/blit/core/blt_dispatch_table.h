@@ -81,9 +81,9 @@ template <template <class, class> class Entry, class... Pairs>
 constexpr BltTable MakeBltTableFrom(BltPairList<Pairs...>) {
     return MakeBltTable<Entry, Pairs...>();
 }
-template <class Table, template <class, class> class Entry, class... Pairs>
-constexpr Table MakePairTableFrom(BltPairList<Pairs...>) {
-    return MakePairTable<Table, Entry, Pairs...>();
+template <class Table, template <class, class> class Entry, class... Pairs, class... More>
+constexpr Table MakePairTableFrom(BltPairList<Pairs...>, BltPairList<More...> = {}) {
+    return MakePairTable<Table, Entry, Pairs..., More...>();
 }
 
 // The loop instance of a kind for a pair of formats, or null.

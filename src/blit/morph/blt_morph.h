@@ -63,6 +63,25 @@ extern const MorphTable kMorphCopyTable;
 extern const MorphTable kMorphCopyKeyedTable;
 extern const MorphTable kMorphBlendAlphaTable;
 
+namespace morph_pairs {
+
+using namespace pixel_short_names;
+
+// The 26 pairs of the copies but for the four 32-bit formats onto
+// themselves, whose sharing differs between the plain and the keyed copy.
+// Same-size pairs that move the same bytes share the first pair's instance.
+using Copies = BltPairList<
+    BltPair<P565, P565>, BltPair<P555, P555, P565, P565>,
+    BltPair<P888, P888>, BltPair<B888, B888>,
+    BltPair<A565, A565>, BltPair<A555, A555, A565, A565>,
+    BltPair<A565, P565>, BltPair<A555, P555>,
+    BltPair<A888, P888>, BltPair<AB88, B888>, BltPair<A888, X888>, BltPair<AB88, XB88>,
+    BltPair<P565, A565>, BltPair<P555, A555, P565, A565>,
+    BltPair<P888, A888>, BltPair<B888, A888>, BltPair<X888, A888>, BltPair<XB88, A888>,
+    BltPair<P888, AB88>, BltPair<B888, AB88>, BltPair<X888, AB88>, BltPair<XB88, AB88>>;
+
+}  // namespace morph_pairs
+
 // The instance of a polygon-blit kind for a pair of formats, or null.
 MorphInstance FindMorphInstance(BltKind kind, SurfaceType src, SurfaceType dst);
 
