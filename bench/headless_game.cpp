@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "app/app_manager.h"
@@ -62,27 +61,23 @@ struct CHeadlessGame::Objects {
     CGameKey Keys{false};
 };
 
-namespace {
-
-// Every file below the run directory, at the same place under C:\game\.
 void CopyRunDirectory(const std::string& runDirectory) {
     namespace fs = std::filesystem;
-    platform::headless::ResetFileSystem();
     for (const auto& entry : fs::recursive_directory_iterator(runDirectory)) {
         if (!entry.is_regular_file()) continue;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.file_size()));
         std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         platform::headless::PutFile("/game/" + fs::relative(entry.path(), runDirectory).generic_string(), bytes);
     }
-    SetBaseDirectory("C:\\game\\");
 }
-
-}  // namespace
 
 CHeadlessGame::CHeadlessGame(const std::string& runDirectory) {
     platform::SelectBackend(platform::BackendKind::Headless);
     platform::headless::ResetDesktop();
+    platform::headless::ResetFileSystem();
     CopyRunDirectory(runDirectory);
+    SetBaseDirectory("C:\\game\\");
     App = std::make_unique<CHeadlessWindowApp>();
     Game = std::make_unique<Objects>();
     Game->Screen->SetDisplay(false, 0, 0, 0);

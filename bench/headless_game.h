@@ -15,6 +15,10 @@ namespace tobikumoGameSDK3rd {
 
 class CHeadlessWindowApp;
 
+// Every file below the run directory, at the same place under C:\game\ of
+// the headless backend's drive.
+void CopyRunDirectory(const std::string& runDirectory);
+
 // The whole game on the headless backend, built and loaded the way the game's
 // loop does it: the run directory's images, sounds and tunes copied into the
 // backend's in-memory drive, a 512 x 352 window, every object of the loop.

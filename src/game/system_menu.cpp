@@ -99,14 +99,14 @@ void CSystemMenu::Close(CGameManager& manager, CKeyConfigMap& keys) {
     manager.SetSoundOn(Rows[kSoundRow].Value == 1);
     for (const auto& b : kButtonRows) {
         keys.RemoveAssignments(b.VirtualKey, kGameDeviceJoystick);
-        // A row that had no button (-1) leaves the key unbound: the map
-        // ignores a key code outside 0 to 255.
-        keys.AddKey(b.VirtualKey, kGameDeviceJoystick, Rows[b.Row].Value);
+        // A row with no button (-1) leaves the key unbound.
+        if (Rows[b.Row].Value >= 0) keys.AddKey(b.VirtualKey, kGameDeviceJoystick, Rows[b.Row].Value);
     }
     manager.Canvas.FullRedraw = true;
 }
 
 bool CSystemMenu::Update(CKeyConfigMap& keys) {
+    // Only a button counts: a map without a joystick answers -2.
     const std::int32_t down = keys.FindDownKey(kGameDeviceJoystick);
     if (down >= kJoystickButtonKey0 && IsButtonRow(Cursor)) {
         // The button moves to the cursor row; the row that had it takes the

@@ -140,6 +140,21 @@ TEST(SystemMenuTest, AHeldButtonKeepsTheCursorAndASecondStepChangesNothing) {
     EXPECT_EQ(ValuesOf(menu), (Values{1, 1, 5, 4, 6}));
 }
 
+TEST(SystemMenuTest, AMapWithoutAJoystickRebindsNothing) {
+    HeldKeys keyboard;
+    auto map = std::make_unique<CKeyConfigMap>();
+    KTL::counted_ptr<CKeyStateBase> device;
+    device.attach(&keyboard, false);
+    map->AddDevice(device);
+    map->Poll();
+    CSystemMenu menu;
+    menu.SetCursor(CSystemMenu::kXRow);
+    SetValues(menu, {1, 1, 4, 5, 6});
+    menu.Update(*map);
+    EXPECT_EQ(ValuesOf(menu), (Values{1, 1, 4, 5, 6}));
+    map->ClearDevices();
+}
+
 TEST(SystemMenuTest, OpenShowsTheGameAndCloseAppliesTheRows) {
     auto keys = std::make_unique<MenuKeys>();
     CGameManager manager;

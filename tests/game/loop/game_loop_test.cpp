@@ -342,6 +342,53 @@ TEST_F(GameLoopTest, QuittingWithTheMenuOpenSavesTheSettingsItShows) {
     EXPECT_EQ(dat[2 * SettingsBlock::kMusicOn], 1);
 }
 
+// Through the menu: SOUND off and X moved to joystick button 3, the menu
+// closed, then ESC. The game stands still while the menu is open.
+TEST_F(GameLoopTest, SettingsChangedInTheMenuAreAppliedAndSaved) {
+    platform::JoystickDescription description;
+    description.name = "Pad";
+    description.buttons = 8;
+    const std::uint32_t pad = platform::headless::AttachJoystick(description);
+    enum class Phase { Title, Menu, Button, Closed } phase = Phase::Title;
+    KeyTaps toMenu({kScanF1, kScanDown, kScanRight, kScanDown});  // SOUND row, OFF, X row
+    KeyTaps closeMenu({kScanF1});
+    std::int32_t titleTimer = -1;
+    bool soundOnAfterClose = true;
+    int heldFrames = 0;
+    Run([&](Frame& f) {
+        switch (phase) {
+            case Phase::Title:
+                if (f.Number >= 30 && toMenu.Step()) {
+                    titleTimer = f.Manager.TitleTimer;
+                    phase = Phase::Menu;
+                }
+                break;
+            case Phase::Menu:
+                EXPECT_EQ(f.Manager.TitleTimer, titleTimer) << "the game runs under the menu";
+                EXPECT_TRUE(f.Manager.IsSoundOn()) << "applied only when the menu closes";
+                // Button 3 held for a few frames: it stays on the X row.
+                platform::headless::SetJoystickButton(pad, 3, ++heldFrames < 4);
+                if (heldFrames == 6) phase = Phase::Button;
+                break;
+            case Phase::Button:
+                if (closeMenu.Step()) phase = Phase::Closed;
+                break;
+            case Phase::Closed:
+                soundOnAfterClose = f.Manager.IsSoundOn();
+                EXPECT_NE(f.Manager.TitleTimer, titleTimer) << "the game runs again";
+                platform::headless::PressKey(kScanEscape);
+                break;
+        }
+    });
+    ASSERT_EQ(phase, Phase::Closed);
+    EXPECT_FALSE(soundOnAfterClose);
+    const Bytes dat = Decoded("teskar4.dat");
+    ASSERT_EQ(dat.size(), SettingsBlock::kFileSize);
+    EXPECT_EQ(dat[2 * SettingsBlock::kSoundOn], 0);
+    EXPECT_EQ(dat[2 * SettingsBlock::kMusicOn], 1);
+    EXPECT_EQ(Decoded("pad.dat"), (Bytes{7, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(GameLoopTest, ASecondCopyRaisesTheRunningWindowAndEndsWithoutAGame) {
     CNamedMutex running;
     ASSERT_TRUE(running.IsFirstInstance(""));
