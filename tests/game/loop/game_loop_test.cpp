@@ -423,14 +423,21 @@ TEST_F(GameLoopTest, WithoutADisplayTheGameSaysSoAndEndsWithAnErrorCode) {
 
 // Random keys for many frames, now and then with the settings menu open for
 // a few of them: the sanitizer build runs the full length and checks for
-// leaks at exit.
-TEST_F(GameLoopTest, RandomKeysForManyFramesNeverBreakTheGame) {
+// leaks at exit. The frames are split into shards, each a game of its own
+// with its own keys, so no one test nears the time-out under a sanitizer.
+class RandomKeysTest : public GameLoopTest, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int kShards = 4;
+};
+
+TEST_P(RandomKeysTest, ManyFramesNeverBreakTheGame) {
     static constexpr platform::BYTE kKeys[] = {kScanEnter, kScanX, kScanZ, kScanUp, kScanDown, kScanLeft, kScanRight};
-    std::mt19937 random(4711);
+    static constexpr int kFrames = GAME_LOOP_RANDOM_FRAMES / kShards;
+    std::mt19937 random(4711 + GetParam());
     std::vector<std::int32_t> seen;
     Run(
         [&](Frame& f) {
-            if (f.Number == GAME_LOOP_RANDOM_FRAMES) {
+            if (f.Number == kFrames) {
                 f.App.Close();
                 return;
             }
@@ -452,10 +459,12 @@ TEST_F(GameLoopTest, RandomKeysForManyFramesNeverBreakTheGame) {
             if (std::find(seen.begin(), seen.end(), f.Manager.GetState()) == seen.end())
                 seen.push_back(f.Manager.GetState());
         },
-        GAME_LOOP_RANDOM_FRAMES + 1);
+        kFrames + 1);
     EXPECT_TRUE(StateFilesExist());
     // The keys reached the game: it left the title and played.
     EXPECT_NE(std::find(seen.begin(), seen.end(), kStatePlay), seen.end());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomKeysTest, ::testing::Range(0, RandomKeysTest::kShards));
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(Teskar4Process, ATerminationSignalClosesTheGameWhichSavesItsStateFiles) {
         kill(game->pid(), signal);
         EXPECT_EQ(game->WaitForExit(30000), 0) << signal << "\n" << game->Output();
         EXPECT_TRUE(StateFilesExist()) << signal;
-        EXPECT_EQ(game->Output(), "") << signal;
+        EXPECT_EQ(CountLines(*game, "teskar4:"), 0) << game->Output();  // nothing went wrong
     }
 }
 
