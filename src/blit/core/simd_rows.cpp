@@ -162,26 +162,6 @@ void ConvertRGB565ToXRGB8888(const std::uint8_t* s, std::uint8_t* d, int count) 
     }
 }
 
-void CopyKeyed32(const std::uint8_t* s, std::uint8_t* d, int count, std::uint32_t key, std::uint32_t keyMask) {
-    int i = 0;
-#if defined(__SSE2__)
-    // Skipped pixels are written back with the value they had.
-    const __m128i k = _mm_set1_epi32(static_cast<int>(key & keyMask));
-    const __m128i m = _mm_set1_epi32(static_cast<int>(keyMask));
-    for (; i + 4 <= count; i += 4, s += 16, d += 16) {
-        const __m128i src = LoadV(s);
-        const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(src, m), k);
-        if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
-        const __m128i dst = LoadV(d);
-        StoreV(d, _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, src)));
-    }
-#endif
-    for (; i < count; ++i, s += 4, d += 4) {
-        const std::uint32_t v = Load32(s);
-        if (((v ^ key) & keyMask) != 0) Store32(d, v);
-    }
-}
-
 void AddColourBytes32(std::uint8_t* d, std::uint32_t colour, int count) {
     int i = 0;
 #if defined(__SSE2__)
