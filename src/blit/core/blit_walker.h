@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "blit/core/clip_blt.h"
 #include "surface/blit_records.h"
@@ -28,7 +29,12 @@
 //
 // A Pair operation is walked in the paired split: a lone pixel first when the
 // destination column is odd, then aligned 32-bit words, then a lone last
-// pixel. The stretch path always goes one pixel at a time.
+// pixel. The stretch path always goes one pixel at a time; an operation
+// that declares
+//
+//   static constexpr bool FromSourceOnly = true;  // writes every byte of d from s alone
+//
+// has a stretched row that repeats the source row above it copied instead.
 namespace tobikumoGameSDK3rd {
 
 using platform::BYTE;
@@ -41,8 +47,41 @@ template <class Op>
 concept HasPair = requires(const Op& op, const BYTE* s, BYTE* d) { op.Pair(s, d); };
 template <class Op>
 concept HasRect = requires(const Op& op, const BYTE* s, BYTE* d) { op.Rect(s, 1, d, 1, 1, 1); };
+template <class Op>
+concept FromSourceOnly = requires { requires Op::FromSourceOnly; };
 
 }  // namespace walker_detail
+
+// The source offset (bytes from the clipped source rectangle's left edge)
+// of every destination column of a stretch, from the clip's error terms.
+class StretchColumns {
+public:
+    StretchColumns(const BltClipResult& clip, int width, int pixelBytes) {
+        if (width > kInline) heap_.resize(static_cast<std::size_t>(width));
+        offsets_ = width > kInline ? heap_.data() : inline_;
+        std::int32_t srcX = 0;
+        std::int32_t columnError = clip.XError;
+        for (int x = 0; x < width; ++x) {
+            columnError += clip.XRemainder;
+            if (columnError >= 0) {
+                ++srcX;
+                columnError -= clip.XExtent;
+            }
+            // Within the source row, so within its pitch, an int32.
+            offsets_[x] = srcX * pixelBytes;
+            srcX += clip.XStep;
+        }
+    }
+    StretchColumns(const StretchColumns&) = delete;
+    StretchColumns& operator=(const StretchColumns&) = delete;
+    const std::int32_t* Offsets() const { return offsets_; }
+
+private:
+    static constexpr int kInline = 1024;
+    std::int32_t inline_[kInline];
+    std::vector<std::int32_t> heap_;
+    std::int32_t* offsets_;
+};
 
 // One same-size row of `width` pixels whose first destination pixel lies in
 // column `dstLeft`.
@@ -106,7 +145,11 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
     }
 
     // Integer error walks; source positions are kept as offsets so that no
-    // pointer is ever formed past the source rectangle.
+    // pointer is ever formed past the source rectangle. The columns' walk is
+    // the same on every row, so it runs once, into a table of source offsets.
+    StretchColumns columns(clip, width, Op::SrcSize);
+    const std::int32_t* offsets = columns.Offsets();
+    const BYTE* previous = nullptr;
     std::ptrdiff_t srcY = 0;
     std::int32_t rowError = clip.YError;
     for (int y = 0; y < height; ++y) {
@@ -117,17 +160,21 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
         }
         const BYTE* s = srcRow + srcY * srcPitch;
         BYTE* d = dstRow;
-        std::ptrdiff_t srcX = 0;
-        std::int32_t columnError = clip.XError;
-        for (int x = 0; x < width; ++x) {
-            columnError += clip.XRemainder;
-            if (columnError >= 0) {
-                ++srcX;
-                columnError -= clip.XExtent;
+        if constexpr (walker_detail::FromSourceOnly<Op>) {
+            // A row that shows the same source row as the one above comes
+            // out the same: copied rather than walked again.
+            if (s == previous) {
+                std::memcpy(d, d - dstPitch, static_cast<std::size_t>(width) * Op::DstSize);
+                srcY += clip.YStep;
+                dstRow += dstPitch;
+                continue;
             }
-            op(s + srcX * Op::SrcSize, d);
+            previous = s;
+        }
+#pragma GCC unroll 4
+        for (int x = 0; x < width; ++x) {
+            op(s + offsets[x], d);
             d += Op::DstSize;
-            srcX += clip.XStep;
         }
         srcY += clip.YStep;
         dstRow += dstPitch;

@@ -24,6 +24,7 @@ template <class Src, class Dst>
 struct ConvertCopyOp {
     static constexpr int SrcSize = Src::Size;
     static constexpr int DstSize = Dst::Size;
+    static constexpr bool FromSourceOnly = Dst::StoredBytes == Dst::Size;
     void operator()(const BYTE* s, BYTE* d) const {
         const Src p = Src::Load(s);
         Dst q;
@@ -37,6 +38,7 @@ template <int kSize>
 struct RawCopyOp {
     static constexpr int SrcSize = kSize;
     static constexpr int DstSize = kSize;
+    static constexpr bool FromSourceOnly = true;
     void operator()(const BYTE* s, BYTE* d) const { std::memcpy(d, s, kSize); }
     void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::Copy(s, d, static_cast<std::size_t>(width) * kSize); }
 };
@@ -62,6 +64,7 @@ struct WordToWordLevelCopyOp {
 struct PaletteCopyOp {
     static constexpr int SrcSize = 2;
     static constexpr int DstSize = 1;
+    static constexpr bool FromSourceOnly = true;
     void operator()(const BYTE* s, BYTE* d) const {
         *d = PaletteIndexTableRGB555[PixelRGB555::Load(s).value & 0x7FFF];
     }
