@@ -80,22 +80,26 @@ bool HasAvx2() {
     return __builtin_cpu_supports("avx2") != 0;
 }
 
-// 32-bit pixels with a masked store: skipped pixels are never written, and
-// the row's last partial vector loads and stores only its own lanes.
+// 32-bit pixels. Whole vectors are blended into the destination rather
+// than stored under a mask: the early load of the destination line makes it
+// the faster of the two where rows fall on few cache sets (a 2048-byte
+// pitch: a 512-pixel screen), and a vector that is all key is not touched.
+// The row's last partial vector loads and stores only its own lanes.
 __attribute__((target("avx2"))) void Avx2Rect32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
                                                  std::ptrdiff_t dstPitch, int width, int height, std::uint32_t key,
                                                  std::uint32_t keyMask) {
     const __m256i m = _mm256_set1_epi32(static_cast<int>(keyMask));
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key & keyMask));
-    const __m256i ones = _mm256_set1_epi32(-1);
     const int whole = width & ~7;
     const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
         int i = 0;
         for (; i < whole; i += 8) {
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-            const __m256i keep = _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(src, m), k), ones);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + 4 * i), keep, src);
+            const __m256i skip = _mm256_cmpeq_epi32(_mm256_and_si256(src, m), k);
+            if (_mm256_movemask_epi8(skip) == -1) continue;
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_blendv_epi8(src, dst, skip));
         }
         if (i < width) {
             const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + 4 * i), tail);
