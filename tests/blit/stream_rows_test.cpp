@@ -130,19 +130,21 @@ const SurfaceCase kSurfaceCases[] = {
 
 constexpr int kWidth = 509;  // odd, so no row is a whole number of lines
 
-int Rows(const SurfaceCase& c) {
-    const std::size_t row = static_cast<std::size_t>(kWidth) * BytesPerPixel(c.type);
+// A copy touches its rows twice (read and written), a fill once.
+int Rows(const SurfaceCase& c, int touches) {
+    const std::size_t row = static_cast<std::size_t>(kWidth) * BytesPerPixel(c.type) * touches;
     return static_cast<int>((stream_rows::StreamingThreshold() + row - 1) / row) + c.rowsFromThreshold;
 }
 
 TEST(StreamRows, CopiesAroundTheThresholdMatchTheModel) {
     for (const SurfaceCase& c : kSurfaceCases) {
         std::mt19937 rng(11);
-        TestSurface src(kWidth, Rows(c), c.type, c.srcPadding), dst(kWidth, Rows(c), c.type, c.dstPadding);
+        const int rows = Rows(c, 2);
+        TestSurface src(kWidth, rows, c.type, c.srcPadding), dst(kWidth, rows, c.type, c.dstPadding);
         src.FillRandom(rng);
         dst.FillRandom(rng);
         const POINT point{c.left, 0};
-        const RECT from{c.left, 0, kWidth, Rows(c)};
+        const RECT from{c.left, 0, kWidth, rows};
         BltPlacement placement;
         placement.DstPoint = &point;
         placement.SrcRect = &from;
@@ -156,9 +158,9 @@ TEST(StreamRows, CopiesAroundTheThresholdMatchTheModel) {
 TEST(StreamRows, FillsAroundTheThresholdMatchTheModel) {
     for (const SurfaceCase& c : kSurfaceCases) {
         std::mt19937 rng(12);
-        TestSurface s(kWidth, Rows(c), c.type, c.dstPadding);
+        TestSurface s(kWidth, Rows(c, 1), c.type, c.dstPadding);
         s.FillRandom(rng);
-        const RECT rect{c.left, 0, kWidth, Rows(c)};
+        const RECT rect{c.left, 0, kWidth, Rows(c, 1)};
         s.info().SetFillColor(0x80C0E0F0u);
         std::vector<std::uint8_t> expected = s.bytes();
         reference::Effect(0, ModelView(s, expected), &rect, 0x80C0E0F0u);

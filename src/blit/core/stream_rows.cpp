@@ -8,6 +8,7 @@
 #include "blit/core/simd_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define TOBI_HAVE_STREAMING_STORES 1
 #endif
@@ -123,6 +124,38 @@ Runs Merge(std::ptrdiff_t srcPitch, std::ptrdiff_t dstPitch, std::size_t rowByte
     return joined ? Runs{rowBytes * static_cast<std::size_t>(height), 1} : Runs{rowBytes, height};
 }
 
+#if defined(TOBI_HAVE_STREAMING_STORES)
+// Processors with fast string stores write a long `rep stos` in whole lines
+// without reading them first, and as fast as the vector loop when cached.
+bool HasFastStringStores() {
+    static const bool erms = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1u << 9)) != 0;
+    }();
+    return erms;
+}
+void RepeatStore32(std::uint8_t* d, std::uint32_t value, std::size_t count) {
+    asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(value) : "memory");
+}
+#endif
+
+// Below this a string store's start-up costs more than the vector loop.
+constexpr std::size_t kStringStoreBytes = 2048;
+
+template <int kSize>
+void FillRun(std::uint8_t* d, std::uint32_t value, std::size_t bytes) {
+#if defined(TOBI_HAVE_STREAMING_STORES)
+    if (bytes >= kStringStoreBytes && HasFastStringStores()) {
+        const std::uint32_t pattern = kSize == 2 ? (value & 0xFFFFu) * 0x10001u : value;
+        RepeatStore32(d, pattern, bytes / 4);
+        if (bytes % 4 != 0) std::memcpy(d + bytes - 2, &pattern, 2);
+        return;
+    }
+#endif
+    if constexpr (kSize == 2) simd_rows::Fill16(d, static_cast<std::uint16_t>(value), static_cast<int>(bytes / 2));
+    else simd_rows::Fill32(d, value, static_cast<int>(bytes / 4));
+}
+
 template <int kSize>
 void FillRect(std::uint8_t* d, std::ptrdiff_t pitch, std::uint32_t value, int width, int height, std::size_t threshold) {
     if (width <= 0 || height <= 0) return;
@@ -137,11 +170,7 @@ void FillRect(std::uint8_t* d, std::ptrdiff_t pitch, std::uint32_t value, int wi
 #else
     (void)threshold;
 #endif
-    const int pixels = static_cast<int>(runs.bytes / kSize);
-    for (int y = 0; y < runs.count; ++y, d += pitch) {
-        if constexpr (kSize == 2) simd_rows::Fill16(d, static_cast<std::uint16_t>(value), pixels);
-        else simd_rows::Fill32(d, value, pixels);
-    }
+    for (int y = 0; y < runs.count; ++y, d += pitch) FillRun<kSize>(d, value, runs.bytes);
 }
 
 }  // namespace
@@ -149,7 +178,7 @@ void FillRect(std::uint8_t* d, std::ptrdiff_t pitch, std::uint32_t value, int wi
 std::size_t StreamingThreshold() {
     static const std::size_t threshold = [] {
         const long cache = sysconf(_SC_LEVEL2_CACHE_SIZE);
-        return cache > 0 ? static_cast<std::size_t>(cache) / 2 : std::size_t{512} << 10;
+        return cache > 0 ? static_cast<std::size_t>(cache) : std::size_t{1} << 20;
     }();
     return threshold;
 }
@@ -159,7 +188,7 @@ void CopyRect(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, s
     if (rowBytes == 0 || height <= 0) return;
     const Runs runs = Merge(srcPitch, dstPitch, rowBytes, height, 1);
 #if defined(TOBI_HAVE_STREAMING_STORES)
-    if (runs.bytes * static_cast<std::size_t>(runs.count) >= threshold) {
+    if (2 * runs.bytes * static_cast<std::size_t>(runs.count) >= threshold) {
         for (int y = 0; y < runs.count; ++y, s += srcPitch, d += dstPitch) StreamCopy(s, d, runs.bytes);
         Fence();
         return;
@@ -167,6 +196,8 @@ void CopyRect(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, s
 #else
     (void)threshold;
 #endif
+    // One long run is the C library's: its string moves beat the vector loop there.
+    if (runs.count == 1 && runs.bytes >= kStringStoreBytes) return static_cast<void>(std::memcpy(d, s, runs.bytes));
     for (int y = 0; y < runs.count; ++y, s += srcPitch, d += dstPitch) simd_rows::Copy(s, d, runs.bytes);
 }
 

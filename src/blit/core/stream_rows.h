@@ -6,13 +6,14 @@
 // Fills and same-format copies of whole rectangles. A destination too large
 // to stay in the core's cache is written with streaming (non-temporal)
 // stores, which skip reading each line before overwriting it and leave the
-// cache to what the caller draws next; a smaller one keeps the cached row
-// kernels. Rows that follow each other without a gap are done as one run.
+// cache to what the caller draws next; a smaller one is written through the
+// cache. Rows that follow each other without a gap are done as one run.
 // The bytes written are those of the row kernels either way.
 namespace tobikumoGameSDK3rd::stream_rows {
 
-// Destination bytes from which a rectangle is streamed: half the core's own
-// cache, decided once per process.
+// Bytes read and written from which a rectangle is streamed: the core's own
+// cache, decided once per process. A fill writes its destination; a copy
+// also reads as many bytes from its source.
 std::size_t StreamingThreshold();
 
 // `height` rows of `rowBytes` bytes, `srcPitch` and `dstPitch` bytes apart
