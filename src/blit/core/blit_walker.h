@@ -184,12 +184,16 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
 
 // Walks every pixel of an already clamped, non-empty rectangle of one
 // surface with an in-place operation (SrcSize == DstSize; s and d are the
-// same pixel).
+// same pixel); a Rect form takes the whole rectangle.
 template <class Op>
 void WalkRect(CSurfaceInfo& surface, const RECT& rect, const Op& op) {
     static_assert(Op::SrcSize == Op::DstSize, "in-place operations keep the pixel size");
     const std::ptrdiff_t pitch = surface.GetPitch();
     BYTE* row = surface.GetPixels() + rect.top * pitch + static_cast<std::ptrdiff_t>(rect.left) * Op::DstSize;
+    if constexpr (walker_detail::HasRect<Op>) {
+        op.Rect(row, pitch, row, pitch, rect.right - rect.left, rect.bottom - rect.top);
+        return;
+    }
     for (int y = rect.top; y < rect.bottom; ++y) {
         WalkRow(row, row, rect.right - rect.left, rect.left, op);
         row += pitch;

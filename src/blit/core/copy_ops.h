@@ -7,6 +7,7 @@
 #include "blit/core/pixel_classes.h"
 #include "blit/core/simd_keyed_rows.h"
 #include "blit/core/simd_rows.h"
+#include "blit/core/stream_rows.h"
 
 // Per-pixel operations of the plain and the colour-keyed copy (kinds 0, 1).
 namespace tobikumoGameSDK3rd {
@@ -41,6 +42,9 @@ struct RawCopyOp {
     static constexpr bool FromSourceOnly = true;
     void operator()(const BYTE* s, BYTE* d) const { std::memcpy(d, s, kSize); }
     void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::Copy(s, d, static_cast<std::size_t>(width) * kSize); }
+    void Rect(const BYTE* s, std::ptrdiff_t srcPitch, BYTE* d, std::ptrdiff_t dstPitch, int width, int height) const {
+        stream_rows::CopyRect(s, srcPitch, d, dstPitch, static_cast<std::size_t>(width) * kSize, height);
+    }
 };
 
 // ARGB4565/ARGB4555 onto itself: word and level move, byte 3 is never written.
