@@ -52,25 +52,39 @@ concept FromSourceOnly = requires { requires Op::FromSourceOnly; };
 
 }  // namespace walker_detail
 
+// One axis of a stretch's integer error walk: the source position (pixels
+// or rows from the clipped source edge) that each destination step shows.
+class StretchStep {
+public:
+    StretchStep(std::int32_t error, std::int32_t remainder, std::int32_t extent, std::int32_t step)
+        : error_(error), remainder_(remainder), extent_(extent), step_(step) {}
+    // The next destination step's source position; the walk then moves on.
+    std::int32_t Next() {
+        error_ += remainder_;
+        if (error_ >= 0) {
+            ++position_;
+            error_ -= extent_;
+        }
+        const std::int32_t at = position_;
+        position_ += step_;
+        return at;
+    }
+
+private:
+    std::int32_t error_, remainder_, extent_, step_;
+    std::int32_t position_ = 0;  // within the source, so within an int32
+};
+
 // The source offset (bytes from the clipped source rectangle's left edge)
-// of every destination column of a stretch, from the clip's error terms.
+// of every destination column of a stretch.
 class StretchColumns {
 public:
     StretchColumns(const BltClipResult& clip, int width, int pixelBytes) {
         if (width > kInline) heap_.resize(static_cast<std::size_t>(width));
         offsets_ = width > kInline ? heap_.data() : inline_;
-        std::int32_t srcX = 0;
-        std::int32_t columnError = clip.XError;
-        for (int x = 0; x < width; ++x) {
-            columnError += clip.XRemainder;
-            if (columnError >= 0) {
-                ++srcX;
-                columnError -= clip.XExtent;
-            }
-            // Within the source row, so within its pitch, an int32.
-            offsets_[x] = srcX * pixelBytes;
-            srcX += clip.XStep;
-        }
+        StretchStep columns(clip.XError, clip.XRemainder, clip.XExtent, clip.XStep);
+        // Within the source row, so within its pitch, an int32.
+        for (int x = 0; x < width; ++x) offsets_[x] = columns.Next() * pixelBytes;
     }
     StretchColumns(const StretchColumns&) = delete;
     StretchColumns& operator=(const StretchColumns&) = delete;
@@ -150,23 +164,15 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
     StretchColumns columns(clip, width, Op::SrcSize);
     const std::int32_t* offsets = columns.Offsets();
     const BYTE* previous = nullptr;
-    std::ptrdiff_t srcY = 0;
-    std::int32_t rowError = clip.YError;
-    for (int y = 0; y < height; ++y) {
-        rowError += clip.YRemainder;
-        if (rowError >= 0) {
-            ++srcY;
-            rowError -= clip.YExtent;
-        }
-        const BYTE* s = srcRow + srcY * srcPitch;
+    StretchStep rows(clip.YError, clip.YRemainder, clip.YExtent, clip.YStep);
+    for (int y = 0; y < height; ++y, dstRow += dstPitch) {
+        const BYTE* s = srcRow + rows.Next() * srcPitch;
         BYTE* d = dstRow;
         if constexpr (walker_detail::FromSourceOnly<Op>) {
             // A row that shows the same source row as the one above comes
             // out the same: copied rather than walked again.
             if (s == previous) {
                 std::memcpy(d, d - dstPitch, static_cast<std::size_t>(width) * Op::DstSize);
-                srcY += clip.YStep;
-                dstRow += dstPitch;
                 continue;
             }
             previous = s;
@@ -176,8 +182,6 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
             op(s + offsets[x], d);
             d += Op::DstSize;
         }
-        srcY += clip.YStep;
-        dstRow += dstPitch;
     }
     return 0;
 }
