@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "blit/core/simd_rows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -75,11 +77,6 @@ void Sse2Rect(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, s
 #endif
 
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 // 32-bit pixels. Whole vectors are blended into the destination rather
 // than stored under a mask: the early load of the destination line makes it
 // the faster of the two where rows fall on few cache sets (a 2048-byte
@@ -153,7 +150,7 @@ Kernels KernelsFor(KernelLevel level) {
 
 KernelLevel BestLevel() {
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) return KernelLevel::Avx2;
+    if (simd_rows::HasAvx2()) return KernelLevel::Avx2;
 #endif
 #if defined(__SSE2__)
     return KernelLevel::Sse2;

@@ -41,14 +41,6 @@ __m128i DivideBy255(__m128i x) {
 #endif
 
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-// Wider forms for processors that have them, asked once per process.
-bool HasAvx2() {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-}
 
 __attribute__((target("avx2"))) void CopyAvx2(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
     std::size_t i = 0;
@@ -90,6 +82,18 @@ __attribute__((target("avx2"))) std::size_t Fill16Avx2(std::uint8_t* d, std::uin
 #endif
 
 }  // namespace
+
+bool HasAvx2() {
+#if defined(TOBI_HAVE_AVX2_KERNELS)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+#else
+    return false;
+#endif
+}
 
 void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
 #if defined(TOBI_HAVE_AVX2_KERNELS)
