@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstring>
 
+#include "blit/core/cpu_features.h"
 #include "blit/core/simd_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <immintrin.h>
 #define TOBI_HAVE_STREAMING_STORES 1
 #endif
@@ -18,15 +18,9 @@ namespace tobikumoGameSDK3rd::stream_rows {
 namespace {
 
 #if defined(TOBI_HAVE_STREAMING_STORES)
-bool HasAvx2() {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-}
+using cpu_features::HasAvx2;
 
-// 35 bytes of a pattern of period 4 (a 32-bit pixel, or a 16-bit one
+// 36 bytes of a pattern of period 4 (a 32-bit pixel, or a 16-bit one
 // twice): any 32 of them starting at offset k continue a run at byte k.
 struct Pattern {
     std::uint8_t bytes[36];
@@ -125,15 +119,8 @@ Runs Merge(std::ptrdiff_t srcPitch, std::ptrdiff_t dstPitch, std::size_t rowByte
 }
 
 #if defined(TOBI_HAVE_STREAMING_STORES)
-// Processors with fast string stores write a long `rep stos` in whole lines
-// without reading them first, and as fast as the vector loop when cached.
-bool HasFastStringStores() {
-    static const bool erms = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1u << 9)) != 0;
-    }();
-    return erms;
-}
+// With fast strings a long `rep stos` is as fast as the vector loop where
+// the destination is cached, and faster where it is not.
 void RepeatStore32(std::uint8_t* d, std::uint32_t value, std::size_t count) {
     asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(value) : "memory");
 }
@@ -145,7 +132,7 @@ constexpr std::size_t kStringStoreBytes = 2048;
 template <int kSize>
 void FillRun(std::uint8_t* d, std::uint32_t value, std::size_t bytes) {
 #if defined(TOBI_HAVE_STREAMING_STORES)
-    if (bytes >= kStringStoreBytes && HasFastStringStores()) {
+    if (bytes >= kStringStoreBytes && cpu_features::HasFastStrings()) {
         const std::uint32_t pattern = kSize == 2 ? (value & 0xFFFFu) * 0x10001u : value;
         RepeatStore32(d, pattern, bytes / 4);
         if (bytes % 4 != 0) std::memcpy(d + bytes - 2, &pattern, 2);
