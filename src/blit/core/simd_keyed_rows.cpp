@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "blit/core/simd_rows.h"
+#include "blit/core/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -150,7 +150,7 @@ Kernels KernelsFor(KernelLevel level) {
 
 KernelLevel BestLevel() {
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (simd_rows::HasAvx2()) return KernelLevel::Avx2;
+    if (cpu_features::HasAvx2()) return KernelLevel::Avx2;
 #endif
 #if defined(__SSE2__)
     return KernelLevel::Sse2;

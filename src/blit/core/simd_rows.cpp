@@ -4,6 +4,7 @@
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/carry_mask.h"
+#include "blit/core/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,7 +42,6 @@ __m128i DivideBy255(__m128i x) {
 #endif
 
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-
 __attribute__((target("avx2"))) void CopyAvx2(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
     std::size_t i = 0;
     for (; i + 128 <= bytes; i += 128) {
@@ -83,21 +83,9 @@ __attribute__((target("avx2"))) std::size_t Fill16Avx2(std::uint8_t* d, std::uin
 
 }  // namespace
 
-bool HasAvx2() {
-#if defined(TOBI_HAVE_AVX2_KERNELS)
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-#else
-    return false;
-#endif
-}
-
 void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) return CopyAvx2(s, d, bytes);
+    if (cpu_features::HasAvx2()) return CopyAvx2(s, d, bytes);
 #endif
     std::memcpy(d, s, bytes);
 }
@@ -105,7 +93,7 @@ void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
 void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
     int i = 0;
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) {
+    if (cpu_features::HasAvx2()) {
         const std::size_t done = Fill32Avx2(d, value, static_cast<std::size_t>(count) * 4);
         i = static_cast<int>(done / 4);
         d += done;
@@ -127,7 +115,7 @@ void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
 void Fill16(std::uint8_t* d, std::uint16_t value, int count) {
     int i = 0;
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) {
+    if (cpu_features::HasAvx2()) {
         const std::size_t done = Fill16Avx2(d, value, static_cast<std::size_t>(count) * 2);
         i = static_cast<int>(done / 2);
         d += done;

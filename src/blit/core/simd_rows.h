@@ -9,9 +9,6 @@
 // unit they run the plain per-pixel loop.
 namespace tobikumoGameSDK3rd::simd_rows {
 
-// Whether the processor runs the AVX2 forms, asked once per process.
-bool HasAvx2();
-
 // `bytes` bytes moved (the same-format copies' rows; never overlapping).
 void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes);
 
