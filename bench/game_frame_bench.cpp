@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/game_manager.h"
@@ -23,9 +24,14 @@ constexpr std::size_t kFrameBytes = 512 * 352 * 4;
 
 // Title rows run the title screen with the computer playing; play rows a
 // started game, untouched after its countdown, whose board stands still.
+// Destroyed before main returns: at exit the statics it needs are gone.
+std::unique_ptr<CHeadlessGame> game;
+
 CHeadlessGame& GameIn(std::int32_t state) {
-    static std::unique_ptr<CHeadlessGame> game;
-    if (game == nullptr || (state == kStateTitle && game->State() != kStateTitle)) {
+    // Each title repetition starts a fresh game, so it times the title and
+    // its demonstration, not the ranking that follows when the title's time
+    // is up.
+    if (game == nullptr || state == kStateTitle || game->State() != kStatePlay) {
         game.reset();
         game = std::make_unique<CHeadlessGame>(TESKAR4_RUN_DIR);
     }
@@ -44,7 +50,9 @@ void GameFrameRow(benchmark::State& state, std::int32_t gameState) {
     const auto pixels = game.FramePixels();
     const std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
     if (game.State() != gameState || pixels.size() != 512 * 352 || colours.size() < 16) {
-        state.SkipWithError("the frame drew no picture");
+        const std::string error = "the frame drew no picture of state " + std::to_string(gameState) + " but of " +
+                                  std::to_string(game.State());
+        state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state) game.Frame();
@@ -74,11 +82,19 @@ void MemcpyRow(benchmark::State& state, std::size_t frames) {
 void BM_FrameMemcpyHot(benchmark::State& state) { MemcpyRow(state, 1); }
 void BM_FrameMemcpyCold(benchmark::State& state) { MemcpyRow(state, 64 * 1024 * 1024 / kFrameBytes); }
 
-BENCHMARK(BM_GameFrameTitle)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameFramePlay)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameMemcpyHot)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameMemcpyCold)->Unit(benchmark::kMicrosecond);
+// Fixed counts: the interleaved repetitions must each run as many.
+BENCHMARK(BM_GameFrameTitle)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_GameFramePlay)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_FrameMemcpyHot)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+BENCHMARK(BM_FrameMemcpyCold)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    game.reset();
+    return 0;
+}

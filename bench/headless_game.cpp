@@ -14,6 +14,7 @@
 #include "platform/input/headless/input_headless.h"
 #include "platform/window/headless/window_headless.h"
 #include "platform/window/window.h"
+#include "platform/window/window_events.h"
 #include "surface/surface_info.h"
 
 namespace tobikumoGameSDK3rd {
@@ -30,6 +31,9 @@ public:
         Window.Create(settings, nullptr);
         CAppManager::EnsureInstance();
         CAppManager::Instance.load()->Add(this);
+        // A window made after another one was closed must take the focus
+        // itself, or the keyboard reads nothing.
+        platform::DeviceActivated(Window.GetHWnd(), true);
     }
     ~CHeadlessWindowApp() noexcept(false) override {
         CAppManager::Instance.load()->Remove(this);

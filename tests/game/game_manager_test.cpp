@@ -59,19 +59,6 @@ public:
     int* Counter;
 };
 
-// Key codes equal to the virtual keys they are bound to.
-class ScriptedKeys : public CKeyStateBase {
-public:
-    std::int32_t Poll() override {
-        FlipKeyStates();
-        std::uint8_t* s = CurrentKeyStates();
-        std::memset(s, 0, kKeyCount);
-        for (int k : Down) s[k] = 0x80;
-        return 0;
-    }
-    std::set<int> Down;
-};
-
 TEST(BgmPlayerTest, CallsTheDeviceOnlyWhenTheTrackChangesAndKeepsStateOnFailure) {
     auto owned = std::make_unique<RecordingBgmDevice>();
     RecordingBgmDevice& d = *owned;
@@ -190,15 +177,15 @@ protected:
     // Members whose destructors may throw live behind a pointer.
     struct Rig {
         CSound Sounds[8];
-        ScriptedKeys Scripted;
-        ScriptedKeys Pad;
+        game_test::ScriptedKeys Scripted;  // key codes equal to the virtual keys they are bound to
+        game_test::ScriptedKeys Pad;
         CKeyConfigMap Keys;
     };
     std::unique_ptr<Rig> rig_ = std::make_unique<Rig>();
     int played_[8]{};
     CSound* sounds_ = rig_->Sounds;
-    ScriptedKeys& scripted_ = rig_->Scripted;
-    ScriptedKeys& pad_ = rig_->Pad;
+    game_test::ScriptedKeys& scripted_ = rig_->Scripted;
+    game_test::ScriptedKeys& pad_ = rig_->Pad;
     CKeyConfigMap& keys_ = rig_->Keys;
 };
 

@@ -19,19 +19,7 @@ namespace {
 using namespace tobikumoGameSDK3rd;
 using game_test::CodedPixel;
 using game_test::PixelAt;
-
-// A device whose held keys the test sets; each poll reads them.
-class HeldKeys : public CKeyStateBase {
-public:
-    std::int32_t Poll() override {
-        FlipKeyStates();
-        std::uint8_t* s = CurrentKeyStates();
-        std::memset(s, 0, kKeyCount);
-        for (int k : Down) s[k] = 1;
-        return 0;
-    }
-    std::set<int> Down;
-};
+using game_test::ScriptedKeys;
 
 // The game's bindings in miniature: the keyboard's key codes equal the
 // virtual keys, the joystick has its directions on 0 to 3 and its buttons
@@ -61,8 +49,8 @@ struct MenuKeys {
         Map.Poll();
     }
 
-    HeldKeys Keyboard;
-    HeldKeys Joystick;
+    ScriptedKeys Keyboard;
+    ScriptedKeys Joystick;
     CKeyConfigMap Map;
 };
 
@@ -141,7 +129,7 @@ TEST(SystemMenuTest, AHeldButtonKeepsTheCursorAndASecondStepChangesNothing) {
 }
 
 TEST(SystemMenuTest, AMapWithoutAJoystickRebindsNothing) {
-    HeldKeys keyboard;
+    ScriptedKeys keyboard;
     auto map = std::make_unique<CKeyConfigMap>();
     KTL::counted_ptr<CKeyStateBase> device;
     device.attach(&keyboard, false);
