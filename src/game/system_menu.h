@@ -65,7 +65,10 @@ public:
     void Draw(CPlaneBase* destination, CPlaneBase* savedScreen, CFontPlane* textPlane, CTextFont* font);
 
     std::int32_t GetCursor() const { return Cursor; }
-    void SetCursor(std::int32_t row) { Cursor = row; }
+    // Only a selectable row (kFirstRow to kLastRow) is taken.
+    void SetCursor(std::int32_t row) {
+        if (row >= kFirstRow && row <= kLastRow) Cursor = row;
+    }
     const SystemMenuRow& GetRow(int index) const { return Rows[index]; }
     void SetValue(int index, std::int16_t value) { Rows[index].Value = value; }
 

@@ -116,6 +116,17 @@ TEST(SystemMenuTest, OneInputStep) {
     }
 }
 
+TEST(SystemMenuTest, TheCursorStaysOnTheSelectableRows) {
+    CSystemMenu menu;
+    EXPECT_EQ(menu.GetCursor(), CSystemMenu::kBgmRow);
+    for (int row : {-1, 0, 1, 7, 8}) {
+        menu.SetCursor(row);
+        EXPECT_EQ(menu.GetCursor(), CSystemMenu::kBgmRow) << row;
+    }
+    menu.SetCursor(CSystemMenu::kEnterRow);
+    EXPECT_EQ(menu.GetCursor(), CSystemMenu::kEnterRow);
+}
+
 TEST(SystemMenuTest, AHeldButtonKeepsTheCursorAndASecondStepChangesNothing) {
     auto keys = std::make_unique<MenuKeys>();
     CSystemMenu menu;
