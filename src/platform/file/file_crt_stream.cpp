@@ -130,7 +130,11 @@ std::FILE* fopen(const char* fileName, const char* mode) {
     std::FILE* stream = ::fopencookie(cookie.get(), glibcMode, functions);
     if (!stream) return nullptr;
     cookie.release();  // the stream owns it now; CookieClose frees it
-    std::setvbuf(stream, nullptr, _IONBF, 0);
+    // A stream that only reads gets glibc's buffer: unbuffered, every byte
+    // of an fread would be a call of its own into the file store. Writers
+    // stay unbuffered, so what they wrote is in the store at once.
+    if (!write) std::setvbuf(stream, nullptr, _IOFBF, BUFSIZ);
+    else std::setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }
 
