@@ -1,161 +1,353 @@
-// Blit throughput in Mpixels/s, side by side with memcpy, SDL2 and pixman on
-// the game's 512x352 screen and the SDK's default 640x480. Every operation
-// copies a whole surface of the first size onto a surface of the same size.
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <pixman.h>
+// Blit throughput in Mpixels/s, ours side by side with SDL2, pixman and
+// libc on the rows a game runs: colour-keyed sprites, a keyed sheet, the
+// stretch to the window, fills, same-format copies and the RGB565 to
+// XRGB8888 conversion. Each row is named what/temperature_workingset/impl;
+// a hot row reuses one slot of surfaces, a cold row rotates through more
+// memory than the last-level cache. Every row checks its calls and its
+// destination once before it is timed.
+//
+// Semantics differ on one row: our RGB565 -> XRGB8888 writes X = 0 and
+// zero low bits; SDL2 converts through its own table and pixman replicates
+// the high bits into the low ones, and both write X = 0xFF. Those rows check
+// the channels' high bits only. Likewise SDL2 and pixman are free in the X
+// byte of XRGB8888 results; ours is checked on every byte.
+//
+// bench/run-blit-comparison runs it interleaved and prints the ratios.
+#include <cwchar>
 
-#include <cstdint>
-#include <cstring>
-#include <random>
-#include <vector>
-
-#include "blit/core/blend_tables.h"
-#include "surface/surface_info.h"
+#include "blit_bench_support.h"
 
 namespace {
 
-using namespace tobikumoGameSDK3rd;
-using T = SurfaceType;
+using namespace blit_bench;
 
-// A 32-byte aligned pixel buffer shared by our descriptor, an SDL surface
-// and a pixman image, so all three work on the same memory.
-struct Buffer {
-    int width, height, bpp, pitch;
-    std::vector<std::uint8_t> storage;
-    std::uint8_t* pixels;
-    CSurfaceInfo info;
-    SDL_Surface* sdl = nullptr;
-    pixman_image_t* pixman = nullptr;
+enum class Impl { Ours, Sdl, Pixman, MemcpyRows, MemcpyWhole, Wmemset, Memset };
 
-    Buffer(int w, int h, T type) : width(w), height(h), bpp(BytesPerPixel(type)) {
-        pitch = (w * bpp + 31) & ~31;
-        storage.resize(static_cast<std::size_t>(pitch * h + 32));
-        pixels = storage.data() + ((32 - reinterpret_cast<std::uintptr_t>(storage.data()) % 32) % 32);
-        std::mt19937 rng(1);
-        for (int i = 0; i < pitch * h; ++i) pixels[i] = static_cast<std::uint8_t>(rng());
-        info.SetSurface(pixels, pitch, w, h, type);
-        const bool rgb565 = type == T::RGB565;
-        sdl = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, bpp * 8, pitch,
-                                                 rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
-        SDL_SetSurfaceBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetSurfaceRLE(sdl, 0);
-        pixman = pixman_image_create_bits(rgb565 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, w, h,
-                                          reinterpret_cast<std::uint32_t*>(pixels), pitch);
+const char* ImplName(Impl impl) {
+    switch (impl) {
+    case Impl::Ours: return "ours";
+    case Impl::Sdl: return "sdl2";
+    case Impl::Pixman: return "pixman";
+    case Impl::MemcpyRows: return "memcpy_per_row";
+    case Impl::MemcpyWhole: return "memcpy_whole";
+    case Impl::Wmemset: return "wmemset";
+    case Impl::Memset: return "memset";
     }
-    ~Buffer() {
-        SDL_FreeSurface(sdl);
-        pixman_image_unref(pixman);
+    return "";
+}
+
+const char* TypeName(T type) { return type == T::RGB565 ? "RGB565" : "XRGB8888"; }
+
+std::string SizeName(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// The bits every implementation must write: all of a 16-bit pixel, the
+// colour bytes of a 32-bit one (X is each library's own business).
+std::uint32_t ColourMask(T type) { return type == T::RGB565 ? 0xFFFFu : 0x00FFFFFFu; }
+std::uint32_t CheckMask(Impl impl, T type) { return impl == Impl::Ours ? 0xFFFFFFFFu : ColourMask(type); }
+
+using RowBody = std::function<void(benchmark::State&, bool cold)>;
+
+// Registers the hot and the cold row of one case and implementation; the
+// working set, known only once the cache is read, goes into the name.
+void Register(const std::string& what, Impl impl, std::size_t slotBytes, const RowBody& body) {
+    for (const bool cold : {false, true}) {
+        const std::size_t slots = cold ? std::max<std::size_t>(2, ColdWorkingSetBytes() / slotBytes + 1) : 1;
+        const std::string name = what + "/" + (cold ? "cold_" : "hot_") + MiB(slots * slotBytes) + "/" + ImplName(impl);
+        benchmark::RegisterBenchmark(name.c_str(), [body, cold](benchmark::State& state) { body(state, cold); });
     }
+}
+
+std::size_t SlotBytes(const Shape& src, const Shape& dst) {
+    const auto rounded = [](std::size_t bytes) { return (bytes + 4095) & ~std::size_t{4095}; };
+    return rounded(src.Bytes()) + rounded(dst.Bytes());
+}
+
+// ---- colour-keyed sprites ----
+
+constexpr int kSprite = 32;
+const Shape kScreen{512, 352, T::XRGB8888};
+
+std::uint32_t KeyOf(T type) { return type == T::RGB565 ? 0x07E0u : 0x0000FF00u; }
+
+// Cells of 32x32, each a disc of random colours on the key (green); X is 0.
+std::vector<std::uint8_t> SpriteSheet(const Shape& shape) {
+    const std::vector<std::uint8_t> noise = SeededPicture(shape, 1);
+    std::vector<std::uint8_t> bytes(shape.Bytes());
+    Surface sheet(shape, bytes.data());
+    const Surface random(shape, const_cast<std::uint8_t*>(noise.data()));
+    const std::uint32_t key = KeyOf(shape.type), colours = ColourMask(shape.type);
+    for (int y = 0; y < shape.height; ++y) {
+        for (int x = 0; x < shape.width; ++x) {
+            const int dx = x % kSprite - 15, dy = y % kSprite - 15;
+            std::uint32_t p = random.Pixel(x, y) & colours;
+            if (p == key) p ^= 1;
+            sheet.SetPixel(x, y, dx * dx + dy * dy > 15 * 15 ? key : p);
+        }
+    }
+    return bytes;
+}
+
+struct SpritePlace {
+    int x, y, sx, sy;
 };
 
-void Report(benchmark::State& state, int width, int height) {
-    state.counters["Mpixels/s"] = benchmark::Counter(static_cast<double>(width) * height * 1e-6,
-                                                     benchmark::Counter::kIsIterationInvariantRate);
+// 256 sprites anywhere on the screen, some cut at its edges.
+std::vector<SpritePlace> SpritePlaces() {
+    std::mt19937 rng(77);
+    std::vector<SpritePlace> places;
+    for (int i = 0; i < 256; ++i) {
+        places.push_back({static_cast<int>(rng() % (kScreen.width + kSprite)) - kSprite / 2,
+                          static_cast<int>(rng() % (kScreen.height + kSprite)) - kSprite / 2, (i % 16) * kSprite,
+                          (i / 16) * kSprite});
+    }
+    return places;
 }
 
-// Which implementation a benchmark runs.
-enum Impl { Ours, Memcpy, Sdl, Pixman };
+bool BlitKeyed(Impl impl, Slot& slot, const SpritePlace& p, int w, int h) {
+    if (impl == Impl::Ours) {
+        const POINT point{p.x, p.y};
+        const RECT from{p.sx, p.sy, p.sx + w, p.sy + h};
+        BltPlacement placement;
+        placement.DstPoint = &point;
+        placement.SrcRect = &from;
+        return slot.dst->info.GeneralBlt(BltKind::CopyKeyed, &slot.src->info, &placement, nullptr) == BltResult::Ok;
+    }
+    SDL_Rect to{p.x, p.y, w, h};
+    if (slot.sdlSprites.empty()) return SDL_BlitSurface(slot.src->sdl, nullptr, slot.dst->sdl, &to) == 0;
+    return SDL_BlitSurface(slot.sdlSprites[static_cast<std::size_t>(p.sy / kSprite * 16 + p.sx / kSprite)], nullptr,
+                           slot.dst->sdl, &to) == 0;
+}
 
-void Copy(benchmark::State& state, T srcType, T dstType, Impl impl) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Buffer src(w, h, srcType), dst(w, h, dstType);
-    for (auto _ : state) {
-        switch (impl) {
-        case Ours: dst.info.GeneralBlt(BltKind::Copy, &src.info, nullptr, nullptr); break;
-        case Memcpy:
-            for (int y = 0; y < h; ++y) std::memcpy(dst.pixels + y * dst.pitch, src.pixels + y * src.pitch, w * src.bpp);
-            break;
-        case Sdl: SDL_BlitSurface(src.sdl, nullptr, dst.sdl, nullptr); break;
-        case Pixman:
-            pixman_image_composite32(PIXMAN_OP_SRC, src.pixman, nullptr, dst.pixman, 0, 0, 0, 0, 0, 0, w, h);
-            break;
+// `sprites`: the 256 sprites of a 512x512 sheet; else the 512x352 sheet whole.
+void Keyed(benchmark::State& state, bool cold, T type, bool sprites, Impl impl) {
+    const Shape src{512, sprites ? 512 : kScreen.height, type}, dst{kScreen.width, kScreen.height, type};
+    const std::vector<std::uint8_t> sheet = SpriteSheet(src), before = SeededPicture(dst, 2);
+    const std::vector<SpritePlace> places = sprites ? SpritePlaces() : std::vector<SpritePlace>{{0, 0, 0, 0}};
+    const int w = sprites ? kSprite : src.width, h = sprites ? kSprite : src.height;
+    Ring ring(src, dst, cold);
+    ring.Load(&sheet, before);
+    const auto keyed = [](SDL_Surface* surface) {
+        SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 255, 0));
+        SDL_SetSurfaceRLE(surface, 1);
+    };
+    for (auto& slot : ring.Slots()) {
+        slot->src->info.SetColorKey(0x0000FF00);
+        keyed(slot->src->sdl);
+        for (int cell = 0; sprites && impl == Impl::Sdl && cell < 256; ++cell) {
+            SDL_Surface* sheetSurface = slot->src->sdl;
+            std::uint8_t* corner = slot->src->Row(cell / 16 * kSprite) + cell % 16 * kSprite * BytesPerPixel(type);
+            SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormatFrom(corner, kSprite, kSprite, sheetSurface->format->BitsPerPixel,
+                                                                     sheetSurface->pitch, sheetSurface->format->format);
+            SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_NONE);
+            keyed(sprite);
+            slot->sdlSprites.push_back(sprite);
         }
-        benchmark::DoNotOptimize(dst.pixels);
-        benchmark::ClobberMemory();
     }
-    Report(state, w, h);
-}
-
-void CopyKeyed(benchmark::State& state, Impl impl) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Buffer src(w, h, T::XRGB8888), dst(w, h, T::XRGB8888);
-    // A sprite sheet: runs of the key colour (green) between opaque pixels.
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(src.pixels + y * src.pitch);
-        for (int x = 0; x < w; ++x) row[x] = ((x / 16 + y / 16) & 1) ? 0x0000FF00u : row[x] & 0x00FFFFFFu;
-    }
-    src.info.SetColorKey(0x0000FF00);
-    SDL_SetColorKey(src.sdl, SDL_TRUE, 0x0000FF00);
-    SDL_SetSurfaceRLE(src.sdl, 0);
-    for (auto _ : state) {
-        if (impl == Ours) dst.info.GeneralBlt(BltKind::CopyKeyed, &src.info, nullptr, nullptr);
-        else SDL_BlitSurface(src.sdl, nullptr, dst.sdl, nullptr);
-        benchmark::DoNotOptimize(dst.pixels);
-        benchmark::ClobberMemory();
-    }
-    Report(state, w, h);
-}
-
-void Fill(benchmark::State& state, T type, Impl impl) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Buffer dst(w, h, type);
-    dst.info.SetFillColor(0x00336699);
-    const std::uint32_t packed = type == T::RGB565 ? 0x3333u : 0x00336699u;
-    for (auto _ : state) {
-        switch (impl) {
-        case Ours: dst.info.GeneralEffect(EffectKind::Fill, nullptr, nullptr); break;
-        case Sdl: SDL_FillRect(dst.sdl, nullptr, packed); break;
-        case Pixman:
-            pixman_fill(reinterpret_cast<std::uint32_t*>(dst.pixels), dst.pitch / 4, dst.bpp * 8, 0, 0, w, h, packed);
-            break;
-        default: break;
+    const Call call = [&](Slot& slot) {
+        bool ok = true;
+        for (const SpritePlace& p : places) ok = BlitKeyed(impl, slot, p, w, h) && ok;
+        return ok;
+    };
+    const Check check = [&](Slot& slot) {
+        std::vector<std::uint8_t> want = before;
+        Surface expected(dst, want.data());
+        const Surface source(src, const_cast<std::uint8_t*>(sheet.data()));
+        for (const SpritePlace& p : places) {
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const int tx = p.x + x, ty = p.y + y;
+                    if (tx < 0 || ty < 0 || tx >= dst.width || ty >= dst.height) continue;
+                    const std::uint32_t s = source.Pixel(p.sx + x, p.sy + y);
+                    if ((s & ColourMask(type)) != KeyOf(type)) expected.SetPixel(tx, ty, s);
+                }
+            }
         }
-        benchmark::DoNotOptimize(dst.pixels);
-        benchmark::ClobberMemory();
-    }
-    Report(state, w, h);
+        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, CheckMask(impl, type));
+    };
+    RunRow(state, ring, call, check, static_cast<double>(places.size()) * w * h);
 }
 
-void Effect(benchmark::State& state, T type, EffectKind kind) {
-    BuildBlendTables();
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Buffer dst(w, h, type);
-    const platform::DWORD param = kind == EffectKind::Fade ? 200 : 0x00101010;
-    for (auto _ : state) {
-        dst.info.GeneralEffect(kind, nullptr, &param);
-        benchmark::DoNotOptimize(dst.pixels);
-        benchmark::ClobberMemory();
+void RegisterKeyed() {
+    for (const T type : {T::XRGB8888, T::RGB565}) {
+        for (const bool sprites : {true, false}) {
+            const std::string what = std::string(sprites ? "keyed_sprites_256x32x32" : "keyed_sheet_512x352") + "_" +
+                                     TypeName(type) + "_sdl2_RLE";
+            const Shape src{512, sprites ? 512 : 352, type}, dst{512, 352, type};
+            for (const Impl impl : {Impl::Ours, Impl::Sdl}) {
+                Register(what, impl, SlotBytes(src, dst), [=](benchmark::State& state, bool cold) {
+                    Keyed(state, cold, type, sprites, impl);
+                });
+            }
+        }
     }
-    Report(state, w, h);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { b->Args({512, 352})->Args({640, 480}); }
+// ---- nearest stretch ----
 
-BENCHMARK_CAPTURE(Copy, XRGB8888_ours, T::XRGB8888, T::XRGB8888, Ours)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, XRGB8888_memcpy, T::XRGB8888, T::XRGB8888, Memcpy)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, XRGB8888_sdl2, T::XRGB8888, T::XRGB8888, Sdl)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, XRGB8888_pixman, T::XRGB8888, T::XRGB8888, Pixman)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_ours, T::RGB565, T::RGB565, Ours)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_memcpy, T::RGB565, T::RGB565, Memcpy)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_sdl2, T::RGB565, T::RGB565, Sdl)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_pixman, T::RGB565, T::RGB565, Pixman)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_to_XRGB8888_ours, T::RGB565, T::XRGB8888, Ours)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_to_XRGB8888_sdl2, T::RGB565, T::XRGB8888, Sdl)->Apply(Sizes);
-BENCHMARK_CAPTURE(Copy, RGB565_to_XRGB8888_pixman, T::RGB565, T::XRGB8888, Pixman)->Apply(Sizes);
-BENCHMARK_CAPTURE(CopyKeyed, XRGB8888_ours, Ours)->Apply(Sizes);
-BENCHMARK_CAPTURE(CopyKeyed, XRGB8888_sdl2, Sdl)->Apply(Sizes);
-BENCHMARK_CAPTURE(Fill, XRGB8888_ours, T::XRGB8888, Ours)->Apply(Sizes);
-BENCHMARK_CAPTURE(Fill, XRGB8888_sdl2, T::XRGB8888, Sdl)->Apply(Sizes);
-BENCHMARK_CAPTURE(Fill, XRGB8888_pixman, T::XRGB8888, Pixman)->Apply(Sizes);
-BENCHMARK_CAPTURE(Fill, RGB565_ours, T::RGB565, Ours)->Apply(Sizes);
-BENCHMARK_CAPTURE(Fill, RGB565_sdl2, T::RGB565, Sdl)->Apply(Sizes);
-BENCHMARK_CAPTURE(Fill, RGB565_pixman, T::RGB565, Pixman)->Apply(Sizes);
-BENCHMARK_CAPTURE(Effect, Fade_XRGB8888, T::XRGB8888, EffectKind::Fade)->Apply(Sizes);
-BENCHMARK_CAPTURE(Effect, Fade_RGB565, T::RGB565, EffectKind::Fade)->Apply(Sizes);
-BENCHMARK_CAPTURE(Effect, AddColor_XRGB8888, T::XRGB8888, EffectKind::AddColor)->Apply(Sizes);
-BENCHMARK_CAPTURE(Effect, AddColor_RGB565, T::RGB565, EffectKind::AddColor)->Apply(Sizes);
+void Stretch(benchmark::State& state, bool cold, const Shape& src, const Shape& dst, Impl impl) {
+    const std::vector<std::uint8_t> picture = SeededPicture(src, 3), before = SeededPicture(dst, 4);
+    Ring ring(src, dst, cold);
+    ring.Load(&picture, before);
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(src.width) / dst.width),
+                                pixman_double_to_fixed(static_cast<double>(src.height) / dst.height));
+    for (auto& slot : ring.Slots()) {
+        pixman_image_set_transform(slot->src->pixman, &scale);
+        pixman_image_set_filter(slot->src->pixman, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    const SIZE size{dst.width, dst.height};
+    const Call call = [&](Slot& slot) {
+        switch (impl) {
+        case Impl::Ours: {
+            BltPlacement placement;
+            placement.DstSize = &size;
+            return slot.dst->info.GeneralBlt(BltKind::Copy, &slot.src->info, &placement, nullptr) == BltResult::Ok;
+        }
+        case Impl::Sdl: return SDL_BlitScaled(slot.src->sdl, nullptr, slot.dst->sdl, nullptr) == 0;
+        default:
+            pixman_image_composite32(PIXMAN_OP_SRC, slot.src->pixman, nullptr, slot.dst->pixman, 0, 0, 0, 0, 0, 0,
+                                     dst.width, dst.height);
+            return true;
+        }
+    };
+    // Each library rounds the sampling its own way: a destination pixel must
+    // show a source pixel at most one step from the nearest one.
+    const Check check = [&](Slot& slot) -> std::string {
+        const Surface source(src, const_cast<std::uint8_t*>(picture.data()));
+        const std::uint32_t mask = ColourMask(src.type);
+        for (int y = 0; y < dst.height; ++y) {
+            const int cy = y * src.height / dst.height;
+            for (int x = 0; x < dst.width; ++x) {
+                const int cx = x * src.width / dst.width;
+                const std::uint32_t got = slot.dst->Pixel(x, y) & mask;
+                bool found = false;
+                for (int sy = std::max(0, cy - 1); sy <= std::min(src.height - 1, cy + 1) && !found; ++sy) {
+                    for (int sx = std::max(0, cx - 1); sx <= std::min(src.width - 1, cx + 1) && !found; ++sx) {
+                        found = (source.Pixel(sx, sy) & mask) == got;
+                    }
+                }
+                if (!found) return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is no nearby source pixel";
+            }
+        }
+        return "";
+    };
+    RunRow(state, ring, call, check, static_cast<double>(dst.width) * dst.height);
+}
+
+void RegisterStretch() {
+    const Shape window{640, 480, T::XRGB8888};
+    for (const Shape& src : {Shape{512, 352, T::XRGB8888}, Shape{320, 240, T::XRGB8888}}) {
+        const std::string what = "stretch_" + SizeName(src) + "_to_" + SizeName(window) + "_XRGB8888";
+        for (const Impl impl : {Impl::Ours, Impl::Sdl, Impl::Pixman}) {
+            Register(what, impl, SlotBytes(src, window),
+                     [=](benchmark::State& state, bool cold) { Stretch(state, cold, src, window, impl); });
+        }
+    }
+}
+
+// ---- fills ----
+
+void Fill(benchmark::State& state, bool cold, const Shape& dst, Impl impl) {
+    const bool wide = dst.type == T::XRGB8888;
+    // The same packed value everywhere but the 32-bit memset, which can only
+    // repeat one byte.
+    const std::uint32_t colour = wide ? 0x00336699u : 0x00306498u;
+    const std::uint32_t packed = impl == Impl::Memset ? 0x33333333u : wide ? 0x00336699u : 0x3333u;
+    Ring ring({}, dst, cold);
+    ring.Load(nullptr, SeededPicture(dst, 5));
+    for (auto& slot : ring.Slots()) slot->dst->info.SetFillColor(colour);
+    const std::size_t pixels = static_cast<std::size_t>(dst.width) * dst.height;
+    const Call call = [&](Slot& slot) {
+        switch (impl) {
+        case Impl::Ours: return slot.dst->info.GeneralEffect(EffectKind::Fill, nullptr, nullptr) == 0;
+        case Impl::Sdl: return SDL_FillRect(slot.dst->sdl, nullptr, packed) == 0;
+        case Impl::Pixman:
+            return pixman_fill(reinterpret_cast<std::uint32_t*>(slot.dst->pixels), dst.Pitch() / 4,
+                               BytesPerPixel(dst.type) * 8, 0, 0, dst.width, dst.height, packed) != 0;
+        case Impl::Wmemset:
+            std::wmemset(reinterpret_cast<wchar_t*>(slot.dst->pixels), static_cast<wchar_t>(packed), pixels);
+            return true;
+        default: std::memset(slot.dst->pixels, 0x33, dst.Bytes()); return true;
+        }
+    };
+    const Check check = [&](Slot& slot) {
+        return ComparePixels(*slot.dst, [&](int, int) { return packed; }, CheckMask(impl, dst.type));
+    };
+    RunRow(state, ring, call, check, static_cast<double>(pixels));
+}
+
+// ---- copies ----
+
+void Copy(benchmark::State& state, bool cold, const Shape& src, const Shape& dst, Impl impl) {
+    const std::vector<std::uint8_t> picture = SeededPicture(src, 6);
+    Ring ring(src, dst, cold);
+    ring.Load(&picture, SeededPicture(dst, 7));
+    const Call call = [&](Slot& slot) {
+        switch (impl) {
+        case Impl::Ours: return slot.dst->info.GeneralBlt(BltKind::Copy, &slot.src->info, nullptr, nullptr) == BltResult::Ok;
+        case Impl::Sdl: return SDL_BlitSurface(slot.src->sdl, nullptr, slot.dst->sdl, nullptr) == 0;
+        case Impl::Pixman:
+            pixman_image_composite32(PIXMAN_OP_SRC, slot.src->pixman, nullptr, slot.dst->pixman, 0, 0, 0, 0, 0, 0,
+                                     dst.width, dst.height);
+            return true;
+        case Impl::MemcpyRows:
+            for (int y = 0; y < src.height; ++y) std::memcpy(slot.dst->Row(y), slot.src->Row(y), static_cast<std::size_t>(src.Pitch()));
+            return true;
+        default: std::memcpy(slot.dst->pixels, slot.src->pixels, src.Bytes()); return true;
+        }
+    };
+    const Surface source(src, const_cast<std::uint8_t*>(picture.data()));
+    Check check;
+    if (src.type == dst.type) {
+        check = [&](Slot& slot) {
+            return ComparePixels(*slot.dst, [&](int x, int y) { return source.Pixel(x, y); }, CheckMask(impl, dst.type));
+        };
+    } else {
+        // RGB565 -> XRGB8888: ours exactly; the others on the high bits.
+        check = [&](Slot& slot) {
+            const auto widened = [&](int x, int y) {
+                const std::uint32_t w = source.Pixel(x, y);
+                return ((w << 3) & 0xF8) | (((w >> 3) & 0xFC) << 8) | (((w >> 8) & 0xF8) << 16);
+            };
+            return ComparePixels(*slot.dst, widened, impl == Impl::Ours ? 0xFFFFFFFFu : 0x00F8FCF8u);
+        };
+    }
+    RunRow(state, ring, call, check, static_cast<double>(dst.width) * dst.height);
+}
+
+void RegisterFillsAndCopies() {
+    for (const Shape size : {Shape{512, 352}, Shape{640, 480}}) {
+        for (const T type : {T::XRGB8888, T::RGB565}) {
+            const Shape shape{size.width, size.height, type};
+            const std::string suffix = std::string("_") + SizeName(shape) + "_" + TypeName(type);
+            std::vector<Impl> fills{Impl::Ours, Impl::Sdl, Impl::Pixman, Impl::Memset};
+            if (type == T::XRGB8888) fills.push_back(Impl::Wmemset);
+            for (const Impl impl : fills) {
+                Register("fill" + suffix, impl, SlotBytes({}, shape),
+                         [=](benchmark::State& state, bool cold) { Fill(state, cold, shape, impl); });
+            }
+            for (const Impl impl : {Impl::Ours, Impl::Sdl, Impl::Pixman, Impl::MemcpyRows, Impl::MemcpyWhole}) {
+                Register("copy" + suffix, impl, SlotBytes(shape, shape),
+                         [=](benchmark::State& state, bool cold) { Copy(state, cold, shape, shape, impl); });
+            }
+        }
+        const Shape src{size.width, size.height, T::RGB565}, dst{size.width, size.height, T::XRGB8888};
+        for (const Impl impl : {Impl::Ours, Impl::Sdl, Impl::Pixman}) {
+            Register("convert_" + SizeName(src) + "_RGB565_to_XRGB8888", impl, SlotBytes(src, dst),
+                     [=](benchmark::State& state, bool cold) { Copy(state, cold, src, dst, impl); });
+        }
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterKeyed();
+    RegisterStretch();
+    RegisterFillsAndCopies();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

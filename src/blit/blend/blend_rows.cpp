@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "blit/core/blend_tables.h"
+#include "blit/core/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,13 +46,7 @@ TOBI_BLEND_INLINE void BlendAlphaPixel(const std::uint8_t* s, std::uint8_t* d) {
 bool TablesBuilt() { return MulTable[255][255] == 255; }
 
 #if defined(TOBI_HAVE_AVX2_BLEND_ROWS)
-bool HasAvx2() {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-}
+using cpu_features::HasAvx2;
 #endif
 
 #if defined(__SSE2__)

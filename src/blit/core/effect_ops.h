@@ -10,6 +10,7 @@
 #include "blit/core/pixel_classes.h"
 #include "blit/core/saturating_pixel_ops.h"
 #include "blit/core/simd_rows.h"
+#include "blit/core/stream_rows.h"
 
 // In-place per-pixel operations of the single-surface effects, walked by
 // WalkRect (s and d name the same pixel). Each writes only the bytes its
@@ -34,6 +35,9 @@ struct FillOp<F> : InPlaceOp<F> {
     F pixel;
     void operator()(const BYTE*, BYTE* d) const { pixel.Store(d); }
     void Row(const BYTE*, BYTE* d, int width) const { simd_rows::Fill16(d, pixel.value, width); }
+    void Rect(const BYTE*, std::ptrdiff_t, BYTE* d, std::ptrdiff_t pitch, int width, int height) const {
+        stream_rows::FillRect16(d, pitch, pixel.value, width, height);
+    }
 };
 template <class F>
     requires(F::Size == 4 && F::StoredBytes == 4)
@@ -41,6 +45,9 @@ struct FillOp<F> : InPlaceOp<F> {
     F pixel;
     void operator()(const BYTE*, BYTE* d) const { pixel.Store(d); }
     void Row(const BYTE*, BYTE* d, int width) const { simd_rows::Fill32(d, pixel.value, width); }
+    void Rect(const BYTE*, std::ptrdiff_t, BYTE* d, std::ptrdiff_t pitch, int width, int height) const {
+        stream_rows::FillRect32(d, pitch, pixel.value, width, height);
+    }
 };
 
 // Fade: the colour of the formats without alpha dims, the opacity of the

@@ -14,6 +14,7 @@
 #include "app/app_startup.h"
 #include "assets/asset_files.h"
 #include "foundation/ktl/function_callback.h"
+#include "draw/fast_draw.h"
 #include "game/bgm_player.h"
 #include "game/game_app.h"
 #include "game/game_key.h"
@@ -29,6 +30,7 @@
 #include "platform/module/module_path.h"
 #include "platform/process/headless/process_headless.h"
 #include "platform/window/headless/window_headless.h"
+#include "platform/window/window.h"
 #include "platform/window/window_events.h"
 
 // The whole game on the headless backend in virtual time: the game's own
@@ -183,6 +185,28 @@ protected:
     platform::Clock* previousClock_ = nullptr;
     game_test::SeededRandom random_;
 };
+
+TEST_F(GameLoopTest, TheGameRunsInItsOwnWindowCentredOnTheScreen) {
+    platform::headless::SetScreenSize(1024, 768);
+    char caption[64] = {};
+    RECT client{}, outer{};
+    std::int32_t width = 0, height = 0;
+    Run([&](Frame& f) {
+        platform::GetWindowTextA(f.App.GetHWnd(), caption, sizeof caption);
+        platform::GetClientRect(f.App.GetHWnd(), &client);
+        platform::GetWindowRect(f.App.GetHWnd(), &outer);
+        CFastDraw::GetThreadFastDraw()->GetSecondary()->GetSize(&width, &height);
+        f.App.Close();
+    });
+    EXPECT_STREQ(caption, "Teskar 4");
+    EXPECT_EQ(client.right - client.left, 512);
+    EXPECT_EQ(client.bottom - client.top, 352);
+    // Centred by its client size, as the framework places every window.
+    EXPECT_EQ(outer.left, (1024 - 512) / 2);
+    EXPECT_EQ(outer.top, (768 - 352) / 2);
+    EXPECT_EQ(width, 512);  // the game draws at the window's size
+    EXPECT_EQ(height, 352);
+}
 
 TEST_F(GameLoopTest, WithoutInputTheDemonstrationPlaysThenTheRankingThenTheTitleAgain) {
     std::vector<std::int32_t> states;
