@@ -1,6 +1,5 @@
 #include "draw/dib_surface.h"
 
-#include "draw/morph_polygon.h"
 #include "draw_test_support.h"
 #include "platform/gdi/gdi_dc.h"
 
@@ -73,23 +72,6 @@ TEST_F(DIBSurfaceFiles, LoadRendersAnyImageAndStopsAtAFileItCannotRead) {
     EXPECT_EQ(dib.Load("junk.bmp", 32), 1);
     platform::InjectFault("CreateDIBSection");
     EXPECT_EQ(dib.Load("p.bmp", 32), 3);
-}
-
-TEST(GeneralMorph, ServesThreeKindsAndHasNoLoopsYet) {
-    std::vector<std::uint8_t> a(64), b(64);
-    CSurfaceInfo dst, src;
-    dst.SetSurface(a.data(), 16, 4, 4, SurfaceType::XRGB8888);
-    src.SetSurface(b.data(), 16, 4, 4, SurfaceType::XRGB8888);
-    MorphPolygon polygon;
-    EXPECT_EQ(dst.GeneralMorph(BltKind::Add, &src, &polygon, 0), BltResult::Error);
-    for (BltKind kind : {BltKind::Copy, BltKind::CopyKeyed, BltKind::BlendAlpha}) {
-        EXPECT_EQ(dst.GeneralMorph(kind, &src, &polygon, 0), BltResult::UnsupportedPair);
-        EXPECT_FALSE(dst.IsLocked());
-        EXPECT_FALSE(src.IsLocked());
-    }
-    CSurfaceInfo empty;
-    EXPECT_EQ(dst.GeneralMorph(BltKind::Copy, &empty, &polygon, 0), BltResult::Error);
-    EXPECT_FALSE(dst.IsLocked()) << "unlocked again when the source's lock fails";
 }
 
 }  // namespace

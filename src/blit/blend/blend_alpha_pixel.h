@@ -32,11 +32,7 @@ template <class Src, class Dst>
     requires(!Src::HasLevel && Src::HasAlpha && !Dst::HasAlpha)
 struct BlendAlphaPixel<Src, Dst> {
     Dst& operator()(Dst& d, const Src& s) const {
-        if (blend_detail::SameColour(s, d)) return d;
-        const std::uint8_t* mul = MulTable[s.Alpha()];
-        const std::uint8_t* inv = MulInvTable[s.Alpha()];
-        d.SetRGB(static_cast<BYTE>(mul[s.Red()] + inv[d.Red()]), static_cast<BYTE>(mul[s.Green()] + inv[d.Green()]),
-                 static_cast<BYTE>(mul[s.Blue()] + inv[d.Blue()]));
+        if (!blend_detail::SameColour(s, d)) blend_detail::MixOver(d, s, s.Alpha());
         return d;
     }
 };

@@ -24,6 +24,17 @@ inline bool SameColour(const A& a, const B& b) {
     return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue();
 }
 
+// Source over destination at weight a (0 to 255), channel by channel: the
+// two table terms never add up past 255. Writes d's colour as its SetRGB
+// does (an X byte 0, an alpha byte 255, a 4-bit level kept).
+template <class S, class D>
+inline void MixOver(D& d, const S& s, int a) {
+    const std::uint8_t* mul = MulTable[a];
+    const std::uint8_t* inv = MulInvTable[a];
+    d.SetRGB(static_cast<BYTE>(mul[s.Red()] + inv[d.Red()]), static_cast<BYTE>(mul[s.Green()] + inv[d.Green()]),
+             static_cast<BYTE>(mul[s.Blue()] + inv[d.Blue()]));
+}
+
 // A rate scaled by a pixel's alpha: its 8-bit alpha, its 4-bit level taken
 // as level * 16, or none (the rate itself).
 template <class F>

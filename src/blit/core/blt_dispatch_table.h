@@ -34,15 +34,19 @@ inline constexpr int SurfaceTypeSlot(SurfaceType type) {
     return code >= -1 && code <= 13 ? code + 1 : -1;
 }
 
-struct BltTable {
-    BltInstance entries[kSurfaceTypeSlots][kSurfaceTypeSlots]{};
+// Instances of one operation by (source format, destination format); the
+// effect blit's tables hold BltInstance, the polygon blit's its own kind.
+template <class Instance>
+struct PairTable {
+    Instance entries[kSurfaceTypeSlots][kSurfaceTypeSlots]{};
 
-    BltInstance Find(SurfaceType src, SurfaceType dst) const {
+    Instance Find(SurfaceType src, SurfaceType dst) const {
         const int s = SurfaceTypeSlot(src);
         const int d = SurfaceTypeSlot(dst);
         return s < 0 || d < 0 ? nullptr : entries[s][d];
     }
 };
+using BltTable = PairTable<BltInstance>;
 
 // One supported pair: the formats it serves (Src, Dst, each a class with a
 // static Type) and the loop instance it runs, which several pairs that do
@@ -56,13 +60,17 @@ struct BltPair {
 };
 
 // Entry<S, D>::Run is the kind's table entry for the instance over (S, D).
-template <template <class, class> class Entry, class... Pairs>
-constexpr BltTable MakeBltTable() {
-    BltTable table{};
+template <class Table, template <class, class> class Entry, class... Pairs>
+constexpr Table MakePairTable() {
+    Table table{};
     ((table.entries[SurfaceTypeSlot(Pairs::SrcType)][SurfaceTypeSlot(Pairs::DstType)] =
           &Entry<typename Pairs::InstanceSrc, typename Pairs::InstanceDst>::Run),
      ...);
     return table;
+}
+template <template <class, class> class Entry, class... Pairs>
+constexpr BltTable MakeBltTable() {
+    return MakePairTable<BltTable, Entry, Pairs...>();
 }
 
 // A named list of pairs, so kinds that serve the same pairs share one list.
@@ -73,8 +81,17 @@ template <template <class, class> class Entry, class... Pairs>
 constexpr BltTable MakeBltTableFrom(BltPairList<Pairs...>) {
     return MakeBltTable<Entry, Pairs...>();
 }
+template <class Table, template <class, class> class Entry, class... Pairs, class... More>
+constexpr Table MakePairTableFrom(BltPairList<Pairs...>, BltPairList<More...> = {}) {
+    return MakePairTable<Table, Entry, Pairs..., More...>();
+}
 
 // The loop instance of a kind for a pair of formats, or null.
 BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst);
+
+// A source surface's colour key (0xAARRGGBB) packed into one pixel of the
+// source format, as the keyed kinds compare it (PackColorKey); 0 for a
+// format without pixel class.
+platform::DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, platform::DWORD colorKey);
 
 }  // namespace tobikumoGameSDK3rd

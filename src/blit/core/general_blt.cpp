@@ -52,7 +52,17 @@ int ParameterWords(BltKind kind) {
     return (k >= 6 && k <= 9) || k == 14 || k == 15 ? 1 : 0;
 }
 
-DWORD PackSourceKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
+}  // namespace
+
+BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst) {
+    for (const KindTable& entry : kRegistry) {
+        if (entry.kind != kind) continue;
+        if (BltInstance instance = entry.table->Find(src, dst)) return instance;
+    }
+    return nullptr;
+}
+
+DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
     switch (src) {
     case SurfaceType::RGB565: return PackColorKey<PixelRGB565>(colorKey, dst);
     case SurfaceType::RGB555: return PackColorKey<PixelRGB555>(colorKey, dst);
@@ -66,16 +76,6 @@ DWORD PackSourceKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
     case SurfaceType::ABGR8888: return PackColorKey<PixelABGR8888>(colorKey, dst);
     default: return 0;
     }
-}
-
-}  // namespace
-
-BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst) {
-    for (const KindTable& entry : kRegistry) {
-        if (entry.kind != kind) continue;
-        if (BltInstance instance = entry.table->Find(src, dst)) return instance;
-    }
-    return nullptr;
 }
 
 BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPlacement* placement,
@@ -106,7 +106,7 @@ BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPla
     const SurfaceType srcType = src->GetType();
     const SurfaceType dstType = GetType();
     BltArgs args;
-    if (IsKeyed(kind)) args.Key = PackSourceKey(srcType, dstType, src->GetColorKey());
+    if (IsKeyed(kind)) args.Key = PackSourceColorKey(srcType, dstType, src->GetColorKey());
     if (words >= 1) args.Param0 = params[0];
     if (words >= 2) args.Param1 = params[1];
 
