@@ -62,14 +62,16 @@ struct BltPlacement {
 };
 
 // What ClipBlt prepares for one loop. The stepping terms are written on the
-// stretch path only.
+// stretch path only. Nothing is set by construction: a loop reads only what
+// ClipBlt wrote, and zeroing the record first cost a small sprite's blit
+// about as much as its clipping.
 struct BltClipResult {
-    std::uint8_t SameSize = 0;
-    RECT SrcRect{};
-    RECT DstRect{};
-    RECT ClipRect{};
-    std::int32_t XError = 0, XRemainder = 0, XExtent = 0, XStep = 0;
-    std::int32_t YError = 0, YRemainder = 0, YExtent = 0, YStep = 0;
+    std::uint8_t SameSize;
+    RECT SrcRect;
+    RECT DstRect;
+    RECT ClipRect;
+    std::int32_t XError, XRemainder, XExtent, XStep;
+    std::int32_t YError, YRemainder, YExtent, YStep;
 };
 
 // Parameter records: rates are the low byte of a parameter word, the key one

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "blit/core/clip_blt.h"
 #include "surface/blit_records.h"
@@ -28,7 +29,12 @@
 //
 // A Pair operation is walked in the paired split: a lone pixel first when the
 // destination column is odd, then aligned 32-bit words, then a lone last
-// pixel. The stretch path always goes one pixel at a time.
+// pixel. The stretch path always goes one pixel at a time; an operation
+// that declares
+//
+//   static constexpr bool FromSourceOnly = true;  // writes every byte of d from s alone
+//
+// has a stretched row that repeats the source row above it copied instead.
 namespace tobikumoGameSDK3rd {
 
 using platform::BYTE;
@@ -41,8 +47,55 @@ template <class Op>
 concept HasPair = requires(const Op& op, const BYTE* s, BYTE* d) { op.Pair(s, d); };
 template <class Op>
 concept HasRect = requires(const Op& op, const BYTE* s, BYTE* d) { op.Rect(s, 1, d, 1, 1, 1); };
+template <class Op>
+concept FromSourceOnly = requires { requires Op::FromSourceOnly; };
 
 }  // namespace walker_detail
+
+// One axis of a stretch's integer error walk: the source position (pixels
+// or rows from the clipped source edge) that each destination step shows.
+class StretchStep {
+public:
+    StretchStep(std::int32_t error, std::int32_t remainder, std::int32_t extent, std::int32_t step)
+        : error_(error), remainder_(remainder), extent_(extent), step_(step) {}
+    // The next destination step's source position; the walk then moves on.
+    std::int32_t Next() {
+        error_ += remainder_;
+        if (error_ >= 0) {
+            ++position_;
+            error_ -= extent_;
+        }
+        const std::int32_t at = position_;
+        position_ += step_;
+        return at;
+    }
+
+private:
+    std::int32_t error_, remainder_, extent_, step_;
+    std::int32_t position_ = 0;  // within the source, so within an int32
+};
+
+// The source offset (bytes from the clipped source rectangle's left edge)
+// of every destination column of a stretch.
+class StretchColumns {
+public:
+    StretchColumns(const BltClipResult& clip, int width, int pixelBytes) {
+        if (width > kInline) heap_.resize(static_cast<std::size_t>(width));
+        offsets_ = width > kInline ? heap_.data() : inline_;
+        StretchStep columns(clip.XError, clip.XRemainder, clip.XExtent, clip.XStep);
+        // Within the source row, so within its pitch, an int32.
+        for (int x = 0; x < width; ++x) offsets_[x] = columns.Next() * pixelBytes;
+    }
+    StretchColumns(const StretchColumns&) = delete;
+    StretchColumns& operator=(const StretchColumns&) = delete;
+    const std::int32_t* Offsets() const { return offsets_; }
+
+private:
+    static constexpr int kInline = 1024;
+    std::int32_t inline_[kInline];
+    std::vector<std::int32_t> heap_;
+    std::int32_t* offsets_;
+};
 
 // One same-size row of `width` pixels whose first destination pixel lies in
 // column `dstLeft`.
@@ -106,31 +159,29 @@ std::int32_t WalkBlt(const CSurfaceInfo& src, CSurfaceInfo& dst, const BltPlacem
     }
 
     // Integer error walks; source positions are kept as offsets so that no
-    // pointer is ever formed past the source rectangle.
-    std::ptrdiff_t srcY = 0;
-    std::int32_t rowError = clip.YError;
-    for (int y = 0; y < height; ++y) {
-        rowError += clip.YRemainder;
-        if (rowError >= 0) {
-            ++srcY;
-            rowError -= clip.YExtent;
-        }
-        const BYTE* s = srcRow + srcY * srcPitch;
+    // pointer is ever formed past the source rectangle. The columns' walk is
+    // the same on every row, so it runs once, into a table of source offsets.
+    StretchColumns columns(clip, width, Op::SrcSize);
+    const std::int32_t* offsets = columns.Offsets();
+    const BYTE* previous = nullptr;
+    StretchStep rows(clip.YError, clip.YRemainder, clip.YExtent, clip.YStep);
+    for (int y = 0; y < height; ++y, dstRow += dstPitch) {
+        const BYTE* s = srcRow + rows.Next() * srcPitch;
         BYTE* d = dstRow;
-        std::ptrdiff_t srcX = 0;
-        std::int32_t columnError = clip.XError;
-        for (int x = 0; x < width; ++x) {
-            columnError += clip.XRemainder;
-            if (columnError >= 0) {
-                ++srcX;
-                columnError -= clip.XExtent;
+        if constexpr (walker_detail::FromSourceOnly<Op>) {
+            // A row that shows the same source row as the one above comes
+            // out the same: copied rather than walked again.
+            if (s == previous) {
+                std::memcpy(d, d - dstPitch, static_cast<std::size_t>(width) * Op::DstSize);
+                continue;
             }
-            op(s + srcX * Op::SrcSize, d);
-            d += Op::DstSize;
-            srcX += clip.XStep;
+            previous = s;
         }
-        srcY += clip.YStep;
-        dstRow += dstPitch;
+#pragma GCC unroll 4
+        for (int x = 0; x < width; ++x) {
+            op(s + offsets[x], d);
+            d += Op::DstSize;
+        }
     }
     return 0;
 }

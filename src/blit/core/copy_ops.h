@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/pixel_classes.h"
+#include "blit/core/simd_keyed_rows.h"
 #include "blit/core/simd_rows.h"
 #include "blit/core/stream_rows.h"
 
@@ -23,6 +25,7 @@ template <class Src, class Dst>
 struct ConvertCopyOp {
     static constexpr int SrcSize = Src::Size;
     static constexpr int DstSize = Dst::Size;
+    static constexpr bool FromSourceOnly = Dst::StoredBytes == Dst::Size;
     void operator()(const BYTE* s, BYTE* d) const {
         const Src p = Src::Load(s);
         Dst q;
@@ -36,6 +39,7 @@ template <int kSize>
 struct RawCopyOp {
     static constexpr int SrcSize = kSize;
     static constexpr int DstSize = kSize;
+    static constexpr bool FromSourceOnly = true;
     void operator()(const BYTE* s, BYTE* d) const { std::memcpy(d, s, kSize); }
     void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::Copy(s, d, static_cast<std::size_t>(width) * kSize); }
     void Rect(const BYTE* s, std::ptrdiff_t srcPitch, BYTE* d, std::ptrdiff_t dstPitch, int width, int height) const {
@@ -64,6 +68,7 @@ struct WordToWordLevelCopyOp {
 struct PaletteCopyOp {
     static constexpr int SrcSize = 2;
     static constexpr int DstSize = 1;
+    static constexpr bool FromSourceOnly = true;
     void operator()(const BYTE* s, BYTE* d) const {
         *d = PaletteIndexTableRGB555[PixelRGB555::Load(s).value & 0x7FFF];
     }
@@ -128,17 +133,24 @@ struct KeyedOp {
     }
 };
 
-// Sprites of a 32-bit format onto the same format: four pixels per test.
-template <class Src>
-struct KeyedOp<Src, RawCopyOp<4>> {
-    static constexpr int SrcSize = 4;
-    static constexpr int DstSize = 4;
-    RawCopyOp<4> op;
+// Sprites onto the same format: the whole rectangle in one kernel call.
+template <class Src, int kSize>
+    requires(kSize == 2 || kSize == 4)
+struct KeyedOp<Src, RawCopyOp<kSize>> {
+    static constexpr int SrcSize = kSize;
+    static constexpr int DstSize = kSize;
+    RawCopyOp<kSize> op;
     DWORD key;
     void operator()(const BYTE* s, BYTE* d) const {
         if (((static_cast<DWORD>(Src::Load(s).value) ^ key) & Src::KeyMask) != 0) op(s, d);
     }
-    void Row(const BYTE* s, BYTE* d, int width) const { simd_rows::CopyKeyed32(s, d, width, key, Src::KeyMask); }
+    void Rect(const BYTE* s, std::ptrdiff_t srcPitch, BYTE* d, std::ptrdiff_t dstPitch, int width, int height) const {
+        if constexpr (kSize == 4) {
+            simd_keyed_rows::CopyKeyed32(s, srcPitch, d, dstPitch, width, height, key, Src::KeyMask);
+        } else {
+            simd_keyed_rows::CopyKeyed16(s, srcPitch, d, dstPitch, width, height, key, Src::KeyMask);
+        }
+    }
 };
 
 }  // namespace tobikumoGameSDK3rd

@@ -4,6 +4,7 @@
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/carry_mask.h"
+#include "blit/core/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,15 +42,6 @@ __m128i DivideBy255(__m128i x) {
 #endif
 
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-// Wider forms for processors that have them, asked once per process.
-bool HasAvx2() {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-}
-
 __attribute__((target("avx2"))) void CopyAvx2(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
     std::size_t i = 0;
     for (; i + 128 <= bytes; i += 128) {
@@ -93,7 +85,7 @@ __attribute__((target("avx2"))) std::size_t Fill16Avx2(std::uint8_t* d, std::uin
 
 void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) return CopyAvx2(s, d, bytes);
+    if (cpu_features::HasAvx2()) return CopyAvx2(s, d, bytes);
 #endif
     std::memcpy(d, s, bytes);
 }
@@ -101,7 +93,7 @@ void Copy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
 void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
     int i = 0;
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) {
+    if (cpu_features::HasAvx2()) {
         const std::size_t done = Fill32Avx2(d, value, static_cast<std::size_t>(count) * 4);
         i = static_cast<int>(done / 4);
         d += done;
@@ -123,7 +115,7 @@ void Fill32(std::uint8_t* d, std::uint32_t value, int count) {
 void Fill16(std::uint8_t* d, std::uint16_t value, int count) {
     int i = 0;
 #if defined(TOBI_HAVE_AVX2_KERNELS)
-    if (HasAvx2()) {
+    if (cpu_features::HasAvx2()) {
         const std::size_t done = Fill16Avx2(d, value, static_cast<std::size_t>(count) * 2);
         i = static_cast<int>(done / 2);
         d += done;
@@ -159,26 +151,6 @@ void ConvertRGB565ToXRGB8888(const std::uint8_t* s, std::uint8_t* d, int count) 
     for (; i < count; ++i, s += 2, d += 4) {
         const std::uint32_t w = Load16(s);
         Store32(d, ((w << 3) & 0xF8) | (((w >> 3) & 0xFC) << 8) | (((w >> 8) & 0xF8) << 16));
-    }
-}
-
-void CopyKeyed32(const std::uint8_t* s, std::uint8_t* d, int count, std::uint32_t key, std::uint32_t keyMask) {
-    int i = 0;
-#if defined(__SSE2__)
-    // Skipped pixels are written back with the value they had.
-    const __m128i k = _mm_set1_epi32(static_cast<int>(key & keyMask));
-    const __m128i m = _mm_set1_epi32(static_cast<int>(keyMask));
-    for (; i + 4 <= count; i += 4, s += 16, d += 16) {
-        const __m128i src = LoadV(s);
-        const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(src, m), k);
-        if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
-        const __m128i dst = LoadV(d);
-        StoreV(d, _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, src)));
-    }
-#endif
-    for (; i < count; ++i, s += 4, d += 4) {
-        const std::uint32_t v = Load32(s);
-        if (((v ^ key) & keyMask) != 0) Store32(d, v);
     }
 }
 

@@ -19,9 +19,6 @@ void Fill16(std::uint8_t* d, std::uint16_t value, int count);
 // RGB565 words to bytes B, G, R, 0 (channels shifted up, low bits zero).
 void ConvertRGB565ToXRGB8888(const std::uint8_t* s, std::uint8_t* d, int count);
 
-// 4-byte pixels copied where (pixel XOR key) AND keyMask is not 0.
-void CopyKeyed32(const std::uint8_t* s, std::uint8_t* d, int count, std::uint32_t key, std::uint32_t keyMask);
-
 // Bytes 0-2 of 4-byte pixels: saturating add of the colour's bytes (byte 3
 // of `colour` is 0, so byte 3 stays).
 void AddColourBytes32(std::uint8_t* d, std::uint32_t colour, int count);
