@@ -120,13 +120,28 @@ void RestoreBackground() {
     if (canvas->FullRedraw) {
         if (drawable) CopyBackgroundRect(*canvas, background, nullptr);
         canvas->FullRedraw = false;
-    } else {
-        for (int cx = 0; cx < CGameCanvas::kColumns; ++cx)
-            for (int ry = 0; ry < CGameCanvas::kRows; ++ry) {
-                if (!canvas->DirtyGrid[cx * CGameCanvas::kRows + ry] || !drawable) continue;
-                const int s = CGameCanvas::kCellSize;
-                RECT cell{cx * s, ry * s, cx * s + s, ry * s + s};
-                CopyBackgroundRect(*canvas, background, &cell);
+    } else if (drawable) {
+        // Neighbouring dirty cells go back as one rectangle: a few copies of
+        // long rows instead of a call per 32 x 32 cell.
+        constexpr int kColumns = CGameCanvas::kColumns, kRows = CGameCanvas::kRows, s = CGameCanvas::kCellSize;
+        std::uint8_t* dirty = canvas->DirtyGrid;
+        auto isDirty = [dirty](int cx, int ry) { return dirty[cx * kRows + ry] != 0; };
+        for (int ry = 0; ry < kRows; ++ry)
+            for (int cx = 0; cx < kColumns; ++cx) {
+                if (!isDirty(cx, ry)) continue;
+                int right = cx + 1;
+                while (right < kColumns && isDirty(right, ry)) ++right;
+                int bottom = ry + 1;
+                for (; bottom < kRows; ++bottom) {
+                    int c = cx;
+                    while (c < right && isDirty(c, bottom)) ++c;
+                    if (c < right) break;
+                }
+                for (int c = cx; c < right; ++c)
+                    for (int r = ry; r < bottom; ++r) dirty[c * kRows + r] = 0;
+                RECT cells{cx * s, ry * s, right * s, bottom * s};
+                CopyBackgroundRect(*canvas, background, &cells);
+                cx = right - 1;
             }
     }
     std::memset(canvas->DirtyGrid, 0, sizeof canvas->DirtyGrid);

@@ -177,6 +177,40 @@ TEST_F(CanvasTest, SetBackgroundRestoresEverythingOnceThenOnlyDirtyCells) {
     EXPECT_EQ(DirtyCount(), 0);
 }
 
+// Restoring brings back exactly the marked cells, whatever shape they form:
+// no clean cell next to or between marked ones is overwritten.
+TEST_F(CanvasTest, RestoreBackgroundTouchesExactlyTheMarkedCells) {
+    SetBackground(kImageName);
+    RestoreBackground();
+    std::mt19937 random(11);
+    for (int pattern = 0; pattern < 40; ++pattern) {
+        // Half-filled random grids, a full grid, an L, a checkerboard.
+        std::uint8_t marked[CGameCanvas::kColumns * CGameCanvas::kRows]{};
+        for (int cx = 0; cx < CGameCanvas::kColumns; ++cx)
+            for (int ry = 0; ry < CGameCanvas::kRows; ++ry) {
+                bool on = random() % 2 == 0;
+                if (pattern == 0) on = true;
+                if (pattern == 1) on = (cx == 3 && ry < 6) || (ry == 5 && cx >= 3 && cx < 9);
+                if (pattern == 2) on = (cx + ry) % 2 == 0;
+                marked[cx * CGameCanvas::kRows + ry] = on;
+            }
+        for (int y = 0; y < 352; ++y)
+            for (int x = 0; x < 512; ++x) PixelAt(*target_, x, y) = 1;
+        std::memcpy(canvas_.DirtyGrid, marked, sizeof marked);
+        RestoreBackground();
+        EXPECT_EQ(DirtyCount(), 0);
+        for (int cx = 0; cx < CGameCanvas::kColumns; ++cx)
+            for (int ry = 0; ry < CGameCanvas::kRows; ++ry)
+                for (auto [dx, dy] : {std::pair{0, 0}, std::pair{31, 31}, std::pair{16, 7}}) {
+                    const int x = cx * 32 + dx, y = ry * 32 + dy;
+                    if (marked[cx * CGameCanvas::kRows + ry])
+                        ASSERT_EQ(SourceAt(x, y), (Source{kImageName + 1, x, y})) << pattern << ": " << x << "," << y;
+                    else
+                        ASSERT_EQ(PixelAt(*target_, x, y), 1u) << pattern << ": " << x << "," << y;
+                }
+    }
+}
+
 TEST_F(CanvasTest, FillScreenGreyBrightensEverythingAndAsksForAFullRedraw) {
     PixelAt(*target_, 5, 5) = 0x00102030;
     PixelAt(*target_, 6, 5) = 0x00F0F0F0;
