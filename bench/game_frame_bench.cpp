@@ -59,6 +59,30 @@ void GameFrameRow(benchmark::State& state, std::int32_t gameState) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
 }
 
+// The settings menu opened over a started game: every frame draws the menu's
+// texts over the saved picture.
+void BM_GameFrameMenu(benchmark::State& state) {
+    CHeadlessGame& headless = GameIn(kStatePlay);
+    for (int i = 0; i < 10; ++i) headless.Frame();
+    const auto before = headless.FramePixels();
+    headless.OpenMenu();
+    headless.MenuFrame();
+    const auto pixels = headless.FramePixels();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) changed += pixels[i] != before[i];
+    // The texts: white pixels that the game's picture does not have.
+    const std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
+    if (changed < 2000 || colours.count(0xFFFFFF) == 0) {
+        state.SkipWithError("the menu frame drew no texts");
+        game.reset();
+        return;
+    }
+    for (auto _ : state) headless.MenuFrame();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
+    // The next row starts from a fresh game without the menu.
+    game.reset();
+}
+
 void BM_GameFrameTitle(benchmark::State& state) { GameFrameRow(state, kStateTitle); }
 void BM_GameFramePlay(benchmark::State& state) { GameFrameRow(state, kStatePlay); }
 
@@ -85,6 +109,7 @@ void BM_FrameMemcpyCold(benchmark::State& state) { MemcpyRow(state, 64 * 1024 * 
 // Fixed counts: the interleaved repetitions must each run as many.
 BENCHMARK(BM_GameFrameTitle)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_GameFramePlay)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_GameFrameMenu)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_FrameMemcpyHot)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 BENCHMARK(BM_FrameMemcpyCold)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

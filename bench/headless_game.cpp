@@ -8,7 +8,10 @@
 #include "app/threaded_app.h"
 #include "app/window.h"
 #include "draw/fast_draw.h"
+#include "draw/font_plane.h"
 #include "file/file_path.h"
+#include "game/game_main_loop.h"
+#include "game/system_menu.h"
 #include "platform/backend.h"
 #include "platform/file/headless/file_memory_system.h"
 #include "platform/input/headless/input_headless.h"
@@ -57,12 +60,15 @@ private:
 // In the loop's construction order.
 struct CHeadlessGame::Objects {
     CFastDrawOwner Screen;
+    CFontPlane TextPlane{Screen.Get()};
+    CPlane SavedScreen;
     CSoundFactory SoundFactory;
     CSound Sounds[8];
     CBgmPlayer Bgm;
     CPlane Images[8];
     CGameManager Manager;
     CGameKey Keys{false};
+    CSystemMenu Menu;
 };
 
 void CopyRunDirectory(const std::string& runDirectory) {
@@ -85,6 +91,10 @@ CHeadlessGame::CHeadlessGame(const std::string& runDirectory) {
     App = std::make_unique<CHeadlessWindowApp>();
     Game = std::make_unique<Objects>();
     Game->Screen->SetDisplay(false, 0, 0, 0);
+    CGameMainLoop::SetUpMenuFont(Game->TextPlane.GetFont());
+    Game->SavedScreen->CreateSurfaceOfType(CGameCanvas::kScreenWidth, CGameCanvas::kScreenHeight,
+                                           Game->Screen->GetPrimary()->GetSurfaceType());
+    Game->Menu.SetCursor(CSystemMenu::kFirstRow);
     Game->Manager.LoadSounds(Game->Sounds);
     Game->Manager.LoadMusic(&Game->Bgm);
     Game->Manager.LoadImages(Game->Images);
@@ -111,6 +121,23 @@ void CHeadlessGame::Press(std::uint8_t keyCode) {
     Frame();
     platform::headless::ReleaseKey(keyCode);
     Frame();
+}
+
+void CHeadlessGame::OpenMenu() {
+    // The loop also darkens the saved picture; that costs nothing per frame.
+    BltPlacement placement;
+    Game->SavedScreen->Blt(BltKind::Copy, Game->Screen->GetSecondary()->GetSurfaceInfo(), &placement, nullptr);
+    Game->Menu.Open(Game->Manager, Game->Keys);
+}
+
+void CHeadlessGame::MenuFrame() {
+    Game->Manager.ResumeBgm();
+    Game->Keys.Poll();
+    while (!Game->Menu.Update(Game->Keys)) {
+    }
+    Game->Menu.Draw(Game->Screen->GetSecondary(), Game->SavedScreen.get(), &Game->TextPlane,
+                    Game->TextPlane.GetFont());
+    Game->Screen->Present(nullptr, true);
 }
 
 std::int32_t CHeadlessGame::State() const { return Game->Manager.GetState(); }

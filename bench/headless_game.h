@@ -31,6 +31,10 @@ public:
     void Frame();
     // A frame with the key (a DirectInput key code) down, then one with it up.
     void Press(std::uint8_t keyCode);
+    // The settings menu over the current picture, as F1 opens it; then
+    // MenuFrame() is one frame of the loop with the menu open.
+    void OpenMenu();
+    void MenuFrame();
     std::int32_t State() const;
     // What the last frame drew, 0x00RRGGBB row by row.
     std::vector<std::uint32_t> FramePixels();

@@ -47,8 +47,7 @@ int CGameMainLoop::MainThread() {
     return 0;
 }
 
-void CGameMainLoop::SetUp(CFontPlane& textPlane) {
-    CTextFont* font = textPlane.GetFont();
+void CGameMainLoop::SetUpMenuFont(CTextFont* font) {
     font->SetQuality(0);
     font->SetSize(24);
     font->SetColor(0xFFFFFF);
@@ -61,6 +60,10 @@ void CGameMainLoop::SetUp(CFontPlane& textPlane) {
     font->SetUnderline(false);
     font->SetStrikeOut(false);
     font->SetShadowOffset(0, 0);
+}
+
+void CGameMainLoop::SetUp(CFontPlane& textPlane) {
+    SetUpMenuFont(textPlane.GetFont());
 
     std::int32_t width = 0;
     std::int32_t height = 0;

@@ -34,6 +34,9 @@ public:
     // files are saved.
     int MainThread() override;
 
+    // The text font of the settings menu: size 24, white on black, plain.
+    static void SetUpMenuFont(CTextFont* font);
+
     bool UpdateSystemMenu();
     void DrawSystemMenu(CPlaneBase* destination, CFontPlane* textPlane, CTextFont* font);
 

@@ -28,7 +28,13 @@ std::mutex& FreeTypeLock() {
 struct FontFiles {
     FT_Library library = nullptr;
     std::map<std::string, std::vector<BYTE>> bytes;  // font file contents by path
+    // Faces of deleted fonts, by path, for the next font of the same file:
+    // opening a face parses the whole file's tables, and a text drawn every
+    // frame makes and deletes its font every time.
+    std::map<std::string, std::vector<FT_Face>> idleFaces;
 };
+
+constexpr std::size_t kIdleFacesPerFile = 8;
 
 FontFiles& Files() {
     static FontFiles* files = [] {
@@ -63,8 +69,7 @@ bool StartFontconfig() {
     return started;
 }
 
-std::string MatchFile(const std::string& family) {
-    if (!StartFontconfig()) return {};
+std::string MatchFileUncached(const std::string& family) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
@@ -79,6 +84,19 @@ std::string MatchFile(const std::string& family) {
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return path;
+}
+
+// Matching walks fontconfig's whole font set; a family's answer does not
+// change while the process runs, and text is drawn with the same few faces
+// every frame.
+std::string MatchFile(const std::string& family) {
+    if (!StartFontconfig()) return {};
+    static std::mutex lock;
+    static auto* matches = new std::map<std::string, std::string>;
+    std::lock_guard guard(lock);
+    auto it = matches->find(family);
+    if (it == matches->end()) it = matches->emplace(family, MatchFileUncached(family)).first;
+    return it->second;
 }
 
 const std::vector<BYTE>* LoadFileBytes(const std::string& path) {
@@ -98,10 +116,14 @@ int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
 struct HFONT__::Face {
     FT_Face ft = nullptr;
+    std::string path;      // of the font file, whose idle faces take this one back
     int boldStrength = 0;  // 26.6 pixels added to every stroke of a synthetic bold
     ~Face() {
         std::lock_guard guard(FreeTypeLock());
-        if (ft) FT_Done_Face(ft);
+        if (!ft) return;
+        std::vector<FT_Face>& idle = Files().idleFaces[path];
+        if (idle.size() < kIdleFacesPerFile) idle.push_back(ft);
+        else FT_Done_Face(ft);
     }
 };
 
@@ -130,8 +152,15 @@ HFONT MakeFont(int height, int weight, DWORD italic, DWORD underline, DWORD stri
     const std::vector<BYTE>* bytes = files.library ? LoadFileBytes(path) : nullptr;
     if (!bytes) return nullptr;
     FT_Face ft = nullptr;
-    if (FT_New_Memory_Face(files.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &ft) != 0)
+    // Every size is set anew below, and rendering leaves nothing else behind
+    // in a face, so an idle one draws exactly as a new one would.
+    std::vector<FT_Face>& idle = files.idleFaces[path];
+    if (!idle.empty()) {
+        ft = idle.back();
+        idle.pop_back();
+    } else if (FT_New_Memory_Face(files.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &ft) != 0) {
         return nullptr;
+    }
 
     // A positive height is the cell (ascent + descent), a negative one the em.
     // The IPA fonts' ascent and descent add up to their em, as those of the
@@ -153,6 +182,7 @@ HFONT MakeFont(int height, int weight, DWORD italic, DWORD underline, DWORD stri
     auto* font = new HFONT__;
     font->face = std::make_unique<HFONT__::Face>();
     font->face->ft = ft;
+    font->face->path = path;
     font->cellHeight = cell;
     font->ascent = static_cast<int>(std::lround(static_cast<double>(unitsAscent) * cell / units));
     font->bold = weight >= 600;

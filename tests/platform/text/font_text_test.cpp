@@ -103,6 +103,61 @@ TEST(FontText, HalfWidthCharactersAdvanceHalfAFullWidthOne) {
     DeleteObject(font);
 }
 
+// A font made after other fonts of the same file were deleted draws and
+// measures exactly as the first font of its kind did, whatever size, weight
+// or slant the deleted ones had.
+TEST(FontText, AFontAfterDeletedOnesOfTheSameFileDrawsTheSame) {
+    struct Kind {
+        int height;
+        DWORD quality;
+        int weight;
+        bool italic;
+    } const kinds[] = {{20, NONANTIALIASED_QUALITY, 400, false},
+                       {-31, ANTIALIASED_QUALITY, 700, true},
+                       {12, NONANTIALIASED_QUALITY, 700, false}};
+    auto make = [](const Kind& k) { return Font(kGothic, k.height, k.quality, k.weight, k.italic); };
+    auto draw = [](HFONT font, SIZE* size) {
+        TextCanvas canvas(font);
+        GetTextExtentPoint32A(canvas.target.dc, kNihongo, 6, size);
+        TextOutA(canvas.target.dc, 2, 2, kNihongo, 6);
+        TextOutA(canvas.target.dc, 2, 24, "Ag", 2);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 120; ++x) pixels.push_back(canvas.target.At(x, y));
+        return pixels;
+    };
+    // The first fonts of each kind stay alive until all have drawn, so each
+    // has a face of its own.
+    std::vector<HFONT> fonts;
+    std::vector<std::vector<COLORREF>> first;
+    std::vector<SIZE> firstSizes;
+    for (const Kind& k : kinds) {
+        fonts.push_back(make(k));
+        firstSizes.emplace_back();
+        first.push_back(draw(fonts.back(), &firstSizes.back()));
+    }
+    for (HFONT f : fonts) DeleteObject(f);
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < std::size(kinds); ++i) {
+            const std::size_t k = (i + round) % std::size(kinds);
+            SCOPED_TRACE(testing::Message() << "round " << round << ", kind " << k);
+            HFONT font = make(kinds[k]);
+            SIZE size{};
+            EXPECT_EQ(draw(font, &size), first[k]);
+            EXPECT_EQ(size.cx, firstSizes[k].cx);
+            EXPECT_EQ(size.cy, firstSizes[k].cy);
+            DeleteObject(font);
+        }
+    // Many fonts alive at once and deleted together; the next one still draws.
+    std::vector<HFONT> many;
+    for (int i = 0; i < 20; ++i) many.push_back(Font(kGothic, 10 + i));
+    for (HFONT f : many) DeleteObject(f);
+    HFONT font = make(kinds[0]);
+    SIZE size{};
+    EXPECT_EQ(draw(font, &size), first[0]);
+    DeleteObject(font);
+}
+
 TEST(FontText, StylesChangeTheInk) {
     struct Style {
         const char* name;
