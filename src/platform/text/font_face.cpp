@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <compare>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,15 @@ std::mutex& FreeTypeLock() {
     return lock;
 }
 
+struct GlyphKey {
+    std::string path;
+    FT_F26Dot6 charSize;
+    int boldStrength, ascent, cellHeight;
+    bool italic, grey, vertical, doubleByte;
+    unsigned codepoint;
+    auto operator<=>(const GlyphKey&) const = default;
+};
+
 struct FontFiles {
     FT_Library library = nullptr;
     std::map<std::string, std::vector<BYTE>> bytes;  // font file contents by path
@@ -32,7 +42,12 @@ struct FontFiles {
     // opening a face parses the whole file's tables, and a text drawn every
     // frame makes and deletes its font every time.
     std::map<std::string, std::vector<FT_Face>> idleFaces;
+    // Rendered glyphs by everything that shapes them; menus and captions draw
+    // the same few characters every frame.
+    std::map<GlyphKey, GlyphImage> glyphs;
 };
+
+constexpr std::size_t kCachedGlyphs = 4096;
 
 constexpr std::size_t kIdleFacesPerFile = 8;
 
@@ -117,6 +132,7 @@ int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 struct HFONT__::Face {
     FT_Face ft = nullptr;
     std::string path;      // of the font file, whose idle faces take this one back
+    FT_F26Dot6 charSize = 0;
     int boldStrength = 0;  // 26.6 pixels added to every stroke of a synthetic bold
     ~Face() {
         std::lock_guard guard(FreeTypeLock());
@@ -174,7 +190,8 @@ HFONT MakeFont(int height, int weight, DWORD italic, DWORD underline, DWORD stri
     if (height == 0) height = 16;
     double em = height > 0 ? static_cast<double>(height) * ft->units_per_EM / units : -height;
     int cell = height > 0 ? height : static_cast<int>(std::lround(em * units / ft->units_per_EM));
-    if (em < 1 || em > 2048 || FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) {
+    const auto charSize = static_cast<FT_F26Dot6>(std::lround(em * 64));
+    if (em < 1 || em > 2048 || FT_Set_Char_Size(ft, 0, charSize, 72, 72) != 0) {
         FT_Done_Face(ft);
         return nullptr;
     }
@@ -183,6 +200,7 @@ HFONT MakeFont(int height, int weight, DWORD italic, DWORD underline, DWORD stri
     font->face = std::make_unique<HFONT__::Face>();
     font->face->ft = ft;
     font->face->path = path;
+    font->face->charSize = charSize;
     font->cellHeight = cell;
     font->ascent = static_cast<int>(std::lround(static_cast<double>(unitsAscent) * cell / units));
     font->bold = weight >= 600;
@@ -234,6 +252,13 @@ bool HFONT__::Render(unsigned codepoint, bool doubleByte, GlyphImage* out) {
     std::lock_guard guard(FreeTypeLock());
     FT_Face ft = face ? face->ft : nullptr;
     if (!ft) return false;
+    GlyphKey key{face->path, face->charSize, face->boldStrength, ascent, cellHeight, italic, grey,
+                 vertical, doubleByte, codepoint};
+    std::map<GlyphKey, GlyphImage>& glyphs = Files().glyphs;
+    if (auto it = glyphs.find(key); it != glyphs.end()) {
+        *out = it->second;
+        return true;
+    }
     FT_Int32 flags = FT_LOAD_NO_BITMAP | (grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
     if (FT_Load_Char(ft, codepoint, flags) != 0) return false;
     FT_GlyphSlot slot = ft->glyph;
@@ -276,6 +301,8 @@ bool HFONT__::Render(unsigned codepoint, bool doubleByte, GlyphImage* out) {
                     g.coverage[static_cast<size_t>(y) * g.width + x];
         g = std::move(t);
     }
+    if (glyphs.size() >= kCachedGlyphs) glyphs.clear();
+    glyphs.emplace(std::move(key), g);
     *out = std::move(g);
     return true;
 }

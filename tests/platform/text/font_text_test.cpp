@@ -107,15 +107,21 @@ TEST(FontText, HalfWidthCharactersAdvanceHalfAFullWidthOne) {
 // measures exactly as the first font of its kind did, whatever size, weight
 // or slant the deleted ones had.
 TEST(FontText, AFontAfterDeletedOnesOfTheSameFileDrawsTheSame) {
+    static const std::string kVerticalGothic = std::string("@") + kGothic;
     struct Kind {
         int height;
         DWORD quality;
         int weight;
         bool italic;
-    } const kinds[] = {{20, NONANTIALIASED_QUALITY, 400, false},
-                       {-31, ANTIALIASED_QUALITY, 700, true},
-                       {12, NONANTIALIASED_QUALITY, 700, false}};
-    auto make = [](const Kind& k) { return Font(kGothic, k.height, k.quality, k.weight, k.italic); };
+        const char* face;
+    } const kinds[] = {
+        {20, NONANTIALIASED_QUALITY, 400, false, kGothic},  {-31, ANTIALIASED_QUALITY, 700, true, kGothic},
+        {12, NONANTIALIASED_QUALITY, 700, false, kGothic},  {20, NONANTIALIASED_QUALITY, 700, false, kGothic},
+        {20, NONANTIALIASED_QUALITY, 400, true, kGothic},   {20, ANTIALIASED_QUALITY, 400, false, kGothic},
+        {21, NONANTIALIASED_QUALITY, 400, false, kGothic},
+        {20, NONANTIALIASED_QUALITY, 400, false, kVerticalGothic.c_str()},
+    };
+    auto make = [](const Kind& k) { return Font(k.face, k.height, k.quality, k.weight, k.italic); };
     auto draw = [](HFONT font, SIZE* size) {
         TextCanvas canvas(font);
         GetTextExtentPoint32A(canvas.target.dc, kNihongo, 6, size);
@@ -137,6 +143,9 @@ TEST(FontText, AFontAfterDeletedOnesOfTheSameFileDrawsTheSame) {
         first.push_back(draw(fonts.back(), &firstSizes.back()));
     }
     for (HFONT f : fonts) DeleteObject(f);
+    // Kinds that differ in one property only draw differently.
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        for (std::size_t j = i + 1; j < std::size(kinds); ++j) EXPECT_NE(first[i], first[j]) << i << " " << j;
     for (int round = 0; round < 3; ++round)
         for (std::size_t i = 0; i < std::size(kinds); ++i) {
             const std::size_t k = (i + round) % std::size(kinds);
