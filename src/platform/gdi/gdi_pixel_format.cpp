@@ -1,5 +1,6 @@
 #include "platform/gdi/gdi_pixel_format.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace platform {
@@ -129,6 +130,28 @@ bool WritePixel(PixelTarget& t, int x, int y, COLORREF color) {
     // Bits outside the colour masks are cleared, as the platform's GDI does.
     StoreValue(p, bytes, PackColor(t.layout, r, g, b));
     return true;
+}
+
+void FillPixels(PixelTarget& t, int left, int top, int right, int bottom, COLORREF color) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, t.width);
+    bottom = std::min(bottom, t.height);
+    if (!t.rowZero || left >= right || top >= bottom || !t.Drawable()) return;
+    BYTE r = static_cast<BYTE>(GetRValue(color)), g = static_cast<BYTE>(GetGValue(color)),
+         b = static_cast<BYTE>(GetBValue(color));
+    if (Indexed(t.layout)) {
+        const int index = NearestColorIndex(t.colors, r, g, b);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) SetIndexAt(t, t.rowZero + y * t.stride, x, index);
+        return;
+    }
+    const int bytes = t.layout.BytesPerPixel();
+    const DWORD value = PackColor(t.layout, r, g, b);
+    for (int y = top; y < bottom; ++y) {
+        BYTE* p = t.rowZero + y * t.stride + static_cast<std::ptrdiff_t>(left) * bytes;
+        for (int x = left; x < right; ++x, p += bytes) StoreValue(p, bytes, value);
+    }
 }
 
 void BlendPixel(PixelTarget& t, int x, int y, COLORREF color, int coverage) {

@@ -51,6 +51,9 @@ std::size_t DibStride(long long width, int bitCount);
 COLORREF ReadPixel(const PixelTarget& target, int x, int y);
 // Writes the nearest representable colour; false outside the target.
 bool WritePixel(PixelTarget& target, int x, int y, COLORREF color);
+// WritePixel over every pixel of the rectangle (right and bottom excluded)
+// inside the target, with the colour packed once.
+void FillPixels(PixelTarget& target, int left, int top, int right, int bottom, COLORREF color);
 // Mixes color over the pixel by coverage 0..255 (anti-aliased text).
 void BlendPixel(PixelTarget& target, int x, int y, COLORREF color, int coverage);
 

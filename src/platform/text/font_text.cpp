@@ -64,11 +64,6 @@ int MeasureRun(HFONT font, const std::vector<Character>& chars, std::vector<Glyp
     return width;
 }
 
-void FillRect(PixelTarget& t, int left, int top, int right, int bottom, COLORREF color) {
-    for (int y = std::max(top, 0); y < std::min(bottom, t.height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, t.width); ++x) WritePixel(t, x, y, color);
-}
-
 }  // namespace
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
@@ -80,25 +75,32 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     std::vector<Character> chars = DecodeShiftJis(text, length);
     std::vector<GlyphImage> glyphs;
     int width = MeasureRun(font, chars, &glyphs);
-    if (dc->backMode == OPAQUE) FillRect(*target, x, y, x + width, y + font->cellHeight, dc->backColor);
+    if (dc->backMode == OPAQUE) FillPixels(*target, x, y, x + width, y + font->cellHeight, dc->backColor);
     int pen = x;
     for (const GlyphImage& g : glyphs) {
         for (int gy = 0; gy < g.height; ++gy) {
+            const BYTE* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
+            const int py = y + g.top + gy;
             for (int gx = 0; gx < g.width; ++gx) {
-                BYTE c = g.coverage[static_cast<size_t>(gy) * g.width + gx];
-                if (c == 0) continue;
-                int px = pen + g.left + gx, py = y + g.top + gy;
-                if (font->grey) BlendPixel(*target, px, py, dc->textColor, c);
-                else WritePixel(*target, px, py, dc->textColor);
+                if (row[gx] == 0) continue;
+                if (font->grey) {
+                    BlendPixel(*target, pen + g.left + gx, py, dc->textColor, row[gx]);
+                    continue;
+                }
+                // A run of ink is filled at once.
+                int end = gx + 1;
+                while (end < g.width && row[end] != 0) ++end;
+                FillPixels(*target, pen + g.left + gx, py, pen + g.left + end, py + 1, dc->textColor);
+                gx = end - 1;
             }
         }
         pen += g.advance;
     }
     if (font->underline)
-        FillRect(*target, x, y + font->underlineTop, pen, y + font->underlineTop + font->underlineThickness,
+        FillPixels(*target, x, y + font->underlineTop, pen, y + font->underlineTop + font->underlineThickness,
                  dc->textColor);
     if (font->strikeOut)
-        FillRect(*target, x, y + font->strikeTop, pen, y + font->strikeTop + font->strikeThickness, dc->textColor);
+        FillPixels(*target, x, y + font->strikeTop, pen, y + font->strikeTop + font->strikeThickness, dc->textColor);
     return TRUE;
 }
 
