@@ -3,9 +3,6 @@
 // Each row checks its output once against sox's before it is timed.
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=10.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,27 +11,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process_spawn.h"
 
 namespace {
 
-std::string Here() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string self(path, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return self.substr(0, self.rfind('/') + 1);
-}
-
-int Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench_process::Here;
+using bench_process::Spawn;
 
 std::vector<char> ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -12,6 +12,7 @@
 #include "game/game_key.h"
 #include "game/game_random.h"
 #include "game/game_manager.h"
+#include "game/game_test_support.h"
 #include "game/packed_file.h"
 #include "input/virtual_key_map.h"
 #include "platform/backend.h"
@@ -49,31 +50,13 @@ public:
     int Resets = 0, Stops = 0, Pauses = 0;
 };
 
-// The same draws in every run.
-class SeededRandom : public CGameRandomSource {
-public:
-    std::uint32_t GetNext() override { return static_cast<std::uint32_t>(Engine()); }
-    std::mt19937 Engine{20261212};
-};
+using game_test::SeededRandom;
 
 class CountingSound : public CNullSound {
 public:
     explicit CountingSound(int* counter) : Counter(counter) {}
     int Play() override { ++*Counter; return 0; }
     int* Counter;
-};
-
-// Key codes equal to the virtual keys they are bound to.
-class ScriptedKeys : public CKeyStateBase {
-public:
-    std::int32_t Poll() override {
-        FlipKeyStates();
-        std::uint8_t* s = CurrentKeyStates();
-        std::memset(s, 0, kKeyCount);
-        for (int k : Down) s[k] = 0x80;
-        return 0;
-    }
-    std::set<int> Down;
 };
 
 TEST(BgmPlayerTest, CallsTheDeviceOnlyWhenTheTrackChangesAndKeepsStateOnFailure) {
@@ -135,7 +118,6 @@ protected:
         platform::SelectBackend(platform::BackendKind::Headless);
         platform::ClearFaults();
         platform::headless::ResetFileSystem();
-        previousRandom_ = SetGameRandomSource(&random_);
         manager_ = std::make_unique<CGameManager>();
         auto owned = std::make_unique<RecordingBgmDevice>();
         device_ = owned.get();
@@ -155,7 +137,6 @@ protected:
     void TearDown() override {
         manager_.reset();
         keys_.ClearDevices();
-        SetGameRandomSource(previousRandom_);
         platform::ClearFaults();
     }
 
@@ -190,22 +171,21 @@ protected:
     }
 
     SeededRandom random_;
-    CGameRandomSource* previousRandom_ = nullptr;
     std::unique_ptr<CGameManager> manager_;
     RecordingBgmDevice* device_ = nullptr;
     std::unique_ptr<CBgmPlayer> bgm_;
     // Members whose destructors may throw live behind a pointer.
     struct Rig {
         CSound Sounds[8];
-        ScriptedKeys Scripted;
-        ScriptedKeys Pad;
+        game_test::ScriptedKeys Scripted;  // key codes equal to the virtual keys they are bound to
+        game_test::ScriptedKeys Pad;
         CKeyConfigMap Keys;
     };
     std::unique_ptr<Rig> rig_ = std::make_unique<Rig>();
     int played_[8]{};
     CSound* sounds_ = rig_->Sounds;
-    ScriptedKeys& scripted_ = rig_->Scripted;
-    ScriptedKeys& pad_ = rig_->Pad;
+    game_test::ScriptedKeys& scripted_ = rig_->Scripted;
+    game_test::ScriptedKeys& pad_ = rig_->Pad;
     CKeyConfigMap& keys_ = rig_->Keys;
 };
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "draw/fast_plane.h"
@@ -11,6 +14,7 @@
 #include "game/board.h"
 #include "game/game_random.h"
 #include "game/sprite_drawing.h"
+#include "input/key_state_base.h"
 
 namespace game_test {
 
@@ -83,6 +87,31 @@ protected:
     std::unique_ptr<CFastPlane> images_[kGameImageCount];
     std::unique_ptr<CFastPlane> target_;
     CGameCanvas* previous_ = nullptr;
+};
+
+// The same draws in every run; installed while it lives.
+class SeededRandom : public CGameRandomSource {
+public:
+    SeededRandom() { previous_ = SetGameRandomSource(this); }
+    ~SeededRandom() override { SetGameRandomSource(previous_); }
+    std::uint32_t GetNext() override { return static_cast<std::uint32_t>(Engine()); }
+    std::mt19937 Engine{20261212};
+
+private:
+    CGameRandomSource* previous_ = nullptr;
+};
+
+// A key device whose held keys the test sets; each poll reads them.
+class ScriptedKeys : public CKeyStateBase {
+public:
+    std::int32_t Poll() override {
+        FlipKeyStates();
+        std::uint8_t* s = CurrentKeyStates();
+        std::memset(s, 0, kKeyCount);
+        for (int k : Down) s[k] = 0x80;
+        return 0;
+    }
+    std::set<int> Down;
 };
 
 // A random source that hands out the given words in order, then zeros.

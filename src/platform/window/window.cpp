@@ -318,6 +318,13 @@ BOOL IsWindowVisible(HWND hwnd) {
     return window && !window->foreign && window->visible ? TRUE : FALSE;
 }
 
+BOOL IsWindowOnDisplay(HWND hwnd) {
+    if (ShouldFail("IsWindowOnDisplay")) return FALSE;
+    auto window = Find(hwnd);
+    if (!window || window->foreign) return FALSE;
+    return GetWindowBackend().IsOnDisplay(hwnd) ? TRUE : FALSE;
+}
+
 BOOL IsIconic(HWND hwnd) {
     std::lock_guard guard(Table().lock);
     auto window = FindLocked(hwnd);

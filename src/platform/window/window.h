@@ -12,7 +12,7 @@
 //
 // Injectable calls (platform/fault_injection.h), by these names:
 // "RegisterClassExA", "CreateWindowExA", "SetWindowPos", "ShowWindow",
-// "SetForegroundWindow", "EnumWindows".
+// "SetForegroundWindow", "EnumWindows", "IsWindowOnDisplay".
 namespace platform {
 
 // Registers a class; 0 when the name is taken (names ignore ASCII case),
@@ -52,6 +52,10 @@ int GetWindowTextA(HWND hwnd, LPSTR out, int max);
 // (from EnumWindows) are shown and raised through the backend's desktop.
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindowVisible(HWND hwnd);
+// Whether the backend's device shows the window: FALSE for a window that
+// lives only in the model because no display could be opened, and for an
+// unknown window. Injectable: "IsWindowOnDisplay" (FALSE).
+BOOL IsWindowOnDisplay(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 

@@ -39,6 +39,8 @@ public:
     virtual void OnWindowChanged(const WindowView& view) = 0;
     virtual void OnWindowDestroyed(HWND hwnd) = 0;
     virtual void OnCursorCount(int count) = 0;
+    // Whether the device shows this window of ours.
+    virtual bool IsOnDisplay(HWND hwnd) = 0;
     // The mouse cursor on the screen, in screen coordinates.
     virtual POINT CursorPosition() = 0;
 

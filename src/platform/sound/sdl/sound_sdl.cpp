@@ -14,6 +14,9 @@ namespace {
 std::mutex g_deviceLock;
 int g_openCount = 0;
 SDL_AudioDeviceID g_device = 0;
+// A device that could not be opened is not asked for again: every attempt
+// costs time and fills the terminal with the audio library's complaints.
+bool g_openFailed = false;
 
 void Callback(void*, Uint8* stream, int length) {
     const auto frames = static_cast<DWORD>(length / (kMixerChannels * sizeof(std::int16_t)));
@@ -28,7 +31,11 @@ bool OpenSoundDevice() {
         ++g_openCount;
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (g_openFailed) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        g_openFailed = true;
+        return false;
+    }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(kMixerRate);
     want.format = AUDIO_S16SYS;
@@ -39,6 +46,7 @@ bool OpenSoundDevice() {
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (g_device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_openFailed = true;
         return false;
     }
     SDL_PauseAudioDevice(g_device, 0);

@@ -18,6 +18,7 @@ public:
         std::lock_guard guard(lock_);
         cursorCount_ = count;
     }
+    bool IsOnDisplay(HWND) override { return true; }
     POINT CursorPosition() override {
         std::lock_guard guard(lock_);
         return cursor_;

@@ -20,6 +20,17 @@ namespace {
 // Far below SDL's own limit of 65535 waiting events.
 constexpr int kMaxWaitingEvents = 4096;
 
+// Without a display SDL falls back on a driver that shows nothing; only a
+// program that names such a driver (the tests) gets it, anyone else has no
+// display.
+bool IsUnrequestedInvisibleDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return true;
+    if (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0) return false;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested == nullptr || SDL_strcasecmp(requested, current) != 0;
+}
+
 class SdlDesktop final : public WindowBackend {
 public:
     SIZE ScreenSize() override {
@@ -75,6 +86,7 @@ public:
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
 
+    bool IsOnDisplay(HWND hwnd) override { return Lookup(hwnd) != nullptr; }
     POINT CursorPosition() override {
         int x = 0;
         int y = 0;
@@ -139,6 +151,10 @@ private:
         std::lock_guard guard(lock_);
         if (videoReady_) return true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (IsUnrequestedInvisibleDriver()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         videoReady_ = true;
         videoThread_ = GetCurrentThreadId();
         return true;
