@@ -130,10 +130,12 @@ std::FILE* fopen(const char* fileName, const char* mode) {
     std::FILE* stream = ::fopencookie(cookie.get(), glibcMode, functions);
     if (!stream) return nullptr;
     cookie.release();  // the stream owns it now; CookieClose frees it
-    // A stream that only reads gets glibc's buffer: unbuffered, every byte
-    // of an fread would be a call of its own into the file store. Writers
-    // stay unbuffered, so what they wrote is in the store at once.
-    if (!write) std::setvbuf(stream, nullptr, _IOFBF, BUFSIZ);
+    // A binary stream that only reads gets glibc's buffer: unbuffered, every
+    // byte of an fread would be a call of its own into the file store.
+    // Writers stay unbuffered, so what they wrote is in the store at once,
+    // and so do text streams, whose positions count the stored bytes that
+    // the CR LF translation hides from glibc's buffer.
+    if (binary && !write) std::setvbuf(stream, nullptr, _IOFBF, BUFSIZ);
     else std::setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }

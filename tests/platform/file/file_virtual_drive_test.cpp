@@ -222,6 +222,30 @@ TEST_F(HeadlessFiles, TextModeStreamsTranslateLineEnds) {
     EXPECT_EQ(platform::fopen("x.txt", "q"), nullptr);
 }
 
+// Reading part of a file, taking the position and reading on must give the
+// same rest as seeking back to that position: in text mode, where CR LF
+// reads as one byte, and in binary mode, whose read streams are buffered.
+TEST_F(HeadlessFiles, APositionTakenWhileReadingResumesTheSameRest) {
+    const std::string stored = "line one\r\nline two\r\n" + std::string(5000, 'z') + "\r\nend\r";
+    headless::PutFile("/game/lines.txt", stored);
+    for (const char* mode : {"r", "rb"}) {
+        for (int split : {0, 8, 9, 10, 21, 4100, 5023}) {
+            SCOPED_TRACE(std::string(mode) + " after " + std::to_string(split));
+            std::FILE* in = platform::fopen("lines.txt", mode);
+            ASSERT_NE(in, nullptr);
+            for (int i = 0; i < split; ++i) ASSERT_NE(std::fgetc(in), EOF);
+            const long position = std::ftell(in);
+            std::string rest;
+            for (int c; (c = std::fgetc(in)) != EOF;) rest += static_cast<char>(c);
+            ASSERT_EQ(std::fseek(in, position, SEEK_SET), 0);
+            std::string again(rest.size() + 1, '\0');
+            again.resize(std::fread(again.data(), 1, again.size(), in));
+            EXPECT_EQ(again, rest);
+            std::fclose(in);
+        }
+    }
+}
+
 TEST_F(HeadlessFiles, StreamFailuresReachTheCaller) {
     InjectFault("fopen");
     EXPECT_EQ(platform::fopen("a.txt", "w"), nullptr);
