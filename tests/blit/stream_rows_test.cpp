@@ -1,12 +1,12 @@
 // Fills and same-format copies of whole rectangles: the streamed and the
 // cached forms, rows merged into one run or not, against plain loops; and
 // through GeneralBlt and GeneralEffect just below and at the streaming
-// threshold, against the reference model.
+// floor, onto a fresh destination and again onto the same one, against the
+// reference model.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,8 +22,7 @@ namespace {
 
 using T = SurfaceType;
 
-constexpr std::size_t kAlways = 0;
-constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+using stream_rows::Stores;
 
 // A random buffer; the rectangle starts `offset` bytes past a 64-byte line.
 struct Buffer {
@@ -54,14 +53,14 @@ std::vector<RectCase> RectCases() {
     return cases;
 }
 
-std::string Describe(const RectCase& c, int bytesPerPixel, std::size_t threshold) {
+std::string Describe(const RectCase& c, int bytesPerPixel, Stores stores) {
     return std::to_string(bytesPerPixel * 8) + "-bit width " + std::to_string(c.width) + " height " +
            std::to_string(c.height) + " paddings " + std::to_string(c.srcPadding) + "/" + std::to_string(c.dstPadding) +
-           " offset " + std::to_string(c.offset) + (threshold == kAlways ? " streamed" : " cached");
+           " offset " + std::to_string(c.offset) + (stores == Stores::Streamed ? " streamed" : " cached");
 }
 
 TEST(StreamRows, CopyRectMovesEveryRowAndNothingElse) {
-    for (const std::size_t threshold : {kAlways, kNever}) {
+    for (const Stores stores : {Stores::Streamed, Stores::Cached}) {
         for (const int bpp : {2, 3, 4}) {
             for (const RectCase& c : RectCases()) {
                 const std::size_t row = static_cast<std::size_t>(c.width) * bpp;
@@ -74,15 +73,15 @@ TEST(StreamRows, CopyRectMovesEveryRowAndNothingElse) {
                 for (int y = 0; y < c.height; ++y) {
                     std::memcpy(expected.data() + at + y * dstPitch, src.start + y * srcPitch, row);
                 }
-                stream_rows::CopyRect(src.start, srcPitch, dst.start, dstPitch, row, c.height, threshold);
-                ASSERT_EQ(dst.storage, expected) << Describe(c, bpp, threshold);
+                stream_rows::CopyRect(src.start, srcPitch, dst.start, dstPitch, row, c.height, stores);
+                ASSERT_EQ(dst.storage, expected) << Describe(c, bpp, stores);
             }
         }
     }
 }
 
 TEST(StreamRows, FillRectSetsEveryPixelAndNothingElse) {
-    for (const std::size_t threshold : {kAlways, kNever}) {
+    for (const Stores stores : {Stores::Streamed, Stores::Cached}) {
         for (const int bpp : {2, 4}) {
             for (const RectCase& c : RectCases()) {
                 const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(c.width) * bpp + c.dstPadding;
@@ -94,38 +93,38 @@ TEST(StreamRows, FillRectSetsEveryPixelAndNothingElse) {
                     for (int x = 0; x < c.width; ++x) std::memcpy(expected.data() + at + y * pitch + x * bpp, &value, bpp);
                 }
                 if (bpp == 2) {
-                    stream_rows::FillRect16(dst.start, pitch, static_cast<std::uint16_t>(value), c.width, c.height, threshold);
+                    stream_rows::FillRect16(dst.start, pitch, static_cast<std::uint16_t>(value), c.width, c.height, stores);
                 } else {
-                    stream_rows::FillRect32(dst.start, pitch, value, c.width, c.height, threshold);
+                    stream_rows::FillRect32(dst.start, pitch, value, c.width, c.height, stores);
                 }
-                ASSERT_EQ(dst.storage, expected) << Describe(c, bpp, threshold);
+                ASSERT_EQ(dst.storage, expected) << Describe(c, bpp, stores);
             }
         }
     }
 }
 
-// Surfaces whose whole area is just below or exactly at the threshold, with
+// Surfaces whose whole area is just below or exactly at the floor, with
 // equal or unequal pitches, drawn whole or from column 1 (an unaligned,
 // non-merging start).
 struct SurfaceCase {
     const char* name;
     T type;
-    int rowsFromThreshold;  // 0: the area reaches the threshold; -1: one row short
+    int rowsFromFloor;  // 0: the area reaches the floor; -1: one row short
     int srcPadding, dstPadding, left;
 };
 
 const SurfaceCase kSurfaceCases[] = {
-    {"32-bit, equal pitches, at the threshold", T::XRGB8888, 0, 0, 0, 0},
+    {"32-bit, equal pitches, at the floor", T::XRGB8888, 0, 0, 0, 0},
     {"32-bit, equal pitches, one row below", T::XRGB8888, -1, 0, 0, 0},
-    {"32-bit, padded destination, at the threshold", T::XRGB8888, 0, 0, 8, 0},
-    {"32-bit, padded source, at the threshold", T::XRGB8888, 0, 12, 0, 0},
-    {"32-bit, equally padded, at the threshold", T::ARGB8888, 0, 4, 4, 0},
-    {"32-bit, from column 1, at the threshold", T::XRGB8888, 0, 0, 0, 1},
-    {"16-bit, equal pitches, at the threshold", T::RGB565, 0, 0, 0, 0},
+    {"32-bit, padded destination, at the floor", T::XRGB8888, 0, 0, 8, 0},
+    {"32-bit, padded source, at the floor", T::XRGB8888, 0, 12, 0, 0},
+    {"32-bit, equally padded, at the floor", T::ARGB8888, 0, 4, 4, 0},
+    {"32-bit, from column 1, at the floor", T::XRGB8888, 0, 0, 0, 1},
+    {"16-bit, equal pitches, at the floor", T::RGB565, 0, 0, 0, 0},
     {"16-bit, equal pitches, one row below", T::RGB555, -1, 0, 0, 0},
-    {"16-bit, padded destination, at the threshold", T::RGB565, 0, 0, 2, 0},
-    {"16-bit, from column 1, at the threshold", T::RGB565, 0, 0, 0, 1},
-    {"24-bit, equal pitches, at the threshold", T::RGB888, 0, 0, 0, 0},
+    {"16-bit, padded destination, at the floor", T::RGB565, 0, 0, 2, 0},
+    {"16-bit, from column 1, at the floor", T::RGB565, 0, 0, 0, 1},
+    {"24-bit, equal pitches, at the floor", T::RGB888, 0, 0, 0, 0},
 };
 
 constexpr int kWidth = 509;  // odd, so no row is a whole number of lines
@@ -133,39 +132,50 @@ constexpr int kWidth = 509;  // odd, so no row is a whole number of lines
 // A copy touches its rows twice (read and written), a fill once.
 int Rows(const SurfaceCase& c, int touches) {
     const std::size_t row = static_cast<std::size_t>(kWidth) * BytesPerPixel(c.type) * touches;
-    return static_cast<int>((stream_rows::StreamingThreshold() + row - 1) / row) + c.rowsFromThreshold;
+    return static_cast<int>((stream_rows::ThreadRanges().Floor() + row - 1) / row) + c.rowsFromFloor;
 }
 
-TEST(StreamRows, CopiesAroundTheThresholdMatchTheModel) {
+// Pass 0 draws onto a destination the thread has not touched (streamed at
+// the floor), pass 1 draws new bytes onto the same one (now cached).
+const char* const kPasses[] = {"fresh", "again"};
+
+TEST(StreamRows, CopiesAroundTheFloorMatchTheModel) {
     for (const SurfaceCase& c : kSurfaceCases) {
         std::mt19937 rng(11);
         const int rows = Rows(c, 2);
         TestSurface src(kWidth, rows, c.type, c.srcPadding), dst(kWidth, rows, c.type, c.dstPadding);
-        src.FillRandom(rng);
         dst.FillRandom(rng);
         const POINT point{c.left, 0};
         const RECT from{c.left, 0, kWidth, rows};
         BltPlacement placement;
         placement.DstPoint = &point;
         placement.SrcRect = &from;
-        std::vector<std::uint8_t> expected = dst.bytes();
-        reference::Blit(0, ModelView(src, src.bytes()), ModelView(dst, expected), placement, 0, nullptr);
-        ASSERT_EQ(dst.info().GeneralBlt(BltKind::Copy, &src.info(), &placement, nullptr), BltResult::Ok) << c.name;
-        EXPECT_TRUE(dst.bytes() == expected) << c.name;
+        stream_rows::ThreadRanges().Clear();
+        for (const char* pass : kPasses) {
+            src.FillRandom(rng);
+            std::vector<std::uint8_t> expected = dst.bytes();
+            reference::Blit(0, ModelView(src, src.bytes()), ModelView(dst, expected), placement, 0, nullptr);
+            ASSERT_EQ(dst.info().GeneralBlt(BltKind::Copy, &src.info(), &placement, nullptr), BltResult::Ok)
+                << c.name << ", " << pass;
+            EXPECT_TRUE(dst.bytes() == expected) << c.name << ", " << pass;
+        }
     }
 }
 
-TEST(StreamRows, FillsAroundTheThresholdMatchTheModel) {
+TEST(StreamRows, FillsAroundTheFloorMatchTheModel) {
     for (const SurfaceCase& c : kSurfaceCases) {
         std::mt19937 rng(12);
         TestSurface s(kWidth, Rows(c, 1), c.type, c.dstPadding);
         s.FillRandom(rng);
         const RECT rect{c.left, 0, kWidth, Rows(c, 1)};
-        s.info().SetFillColor(0x80C0E0F0u);
-        std::vector<std::uint8_t> expected = s.bytes();
-        reference::Effect(0, ModelView(s, expected), &rect, 0x80C0E0F0u);
-        ASSERT_EQ(s.info().GeneralEffect(EffectKind::Fill, &rect, nullptr), 0) << c.name;
-        EXPECT_TRUE(s.bytes() == expected) << c.name;
+        stream_rows::ThreadRanges().Clear();
+        for (const std::uint32_t colour : {0x80C0E0F0u, 0x0F1E2D3Cu}) {
+            s.info().SetFillColor(colour);
+            std::vector<std::uint8_t> expected = s.bytes();
+            reference::Effect(0, ModelView(s, expected), &rect, colour);
+            ASSERT_EQ(s.info().GeneralEffect(EffectKind::Fill, &rect, nullptr), 0) << c.name << ", " << std::hex << colour;
+            EXPECT_TRUE(s.bytes() == expected) << c.name << ", " << std::hex << colour;
+        }
     }
 }
 

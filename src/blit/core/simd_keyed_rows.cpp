@@ -77,40 +77,55 @@ void Sse2Rect(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, s
 #endif
 
 #if defined(TOBI_HAVE_AVX2_KERNELS)
+// One whole vector blended into the destination; a vector that is all key
+// is not touched, which keeps the destination lines around a sprite's
+// transparent corners clean (writing them back is what costs most).
+template <int kPixelBytes>
+__attribute__((target("avx2"), always_inline)) inline void KeyedVector256(const std::uint8_t* s, std::uint8_t* d,
+                                                                           __m256i k, __m256i m) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i v = _mm256_and_si256(src, m);
+    const __m256i skip = kPixelBytes == 4 ? _mm256_cmpeq_epi32(v, k) : _mm256_cmpeq_epi16(v, k);
+    if (_mm256_movemask_epi8(skip) == -1) return;
+    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(src, dst, skip));
+}
+
+// Rows of exactly kVectors whole vectors (a 32-pixel sprite), unrolled: no
+// loop counter, no tail, and each load its own instruction, so the
+// processor's stride prefetch follows every column down the rows.
+template <int kPixelBytes, int kVectors>
+__attribute__((target("avx2"))) void Avx2FixedRect(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
+                                                    std::ptrdiff_t dstPitch, int height, __m256i k, __m256i m) {
+    for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
+#pragma GCC unroll 8
+        for (int v = 0; v < kVectors; ++v) KeyedVector256<kPixelBytes>(s + 32 * v, d + 32 * v, k, m);
+    }
+}
+
 // 32-bit pixels. Whole vectors are blended into the destination rather
 // than stored under a mask: the early load of the destination line makes it
 // the faster of the two where rows fall on few cache sets (a 2048-byte
-// pitch: a 512-pixel screen), and a vector that is all key is not touched.
-// The row's last partial vector loads and stores only its own lanes.
+// pitch: a 512-pixel screen), and masked stores are slow on some
+// processors. The row's last partial vector loads and stores only its own
+// lanes.
 __attribute__((target("avx2"))) void Avx2Rect32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
                                                  std::ptrdiff_t dstPitch, int width, int height, std::uint32_t key,
                                                  std::uint32_t keyMask) {
     const __m256i m = _mm256_set1_epi32(static_cast<int>(keyMask));
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key & keyMask));
+    if (width == 32) return Avx2FixedRect<4, 4>(s, srcPitch, d, dstPitch, height, k, m);
     const int whole = width & ~7;
     const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
         int i = 0;
-        for (; i < whole; i += 8) {
-            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-            const __m256i skip = _mm256_cmpeq_epi32(_mm256_and_si256(src, m), k);
-            if (_mm256_movemask_epi8(skip) == -1) continue;
-            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_blendv_epi8(src, dst, skip));
-        }
+        for (; i < whole; i += 8) KeyedVector256<4>(s + 4 * i, d + 4 * i, k, m);
         if (i < width) {
             const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + 4 * i), tail);
             const __m256i keep = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(src, m), k), tail);
             _mm256_maskstore_epi32(reinterpret_cast<int*>(d + 4 * i), keep, src);
         }
     }
-}
-
-__attribute__((target("avx2"))) void BlendVector256x16(const std::uint8_t* s, std::uint8_t* d, __m256i k, __m256i m) {
-    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-    const __m256i skip = _mm256_cmpeq_epi16(_mm256_and_si256(src, m), k);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(src, dst, skip));
 }
 
 // 16-bit pixels: AVX2 has no 16-bit masked store, so the destination is
@@ -122,11 +137,12 @@ __attribute__((target("avx2"))) void Avx2Rect16(const std::uint8_t* s, std::ptrd
     if (width < 16) return Sse2Rect<std::uint16_t>(s, srcPitch, d, dstPitch, width, height, key, keyMask);
     const __m256i m = _mm256_set1_epi16(static_cast<short>(keyMask));
     const __m256i k = _mm256_set1_epi16(static_cast<short>(key & keyMask));
+    if (width == 32) return Avx2FixedRect<2, 2>(s, srcPitch, d, dstPitch, height, k, m);
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(width - 16) * 2;
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
         std::ptrdiff_t i = 0;
-        for (; i < last; i += 32) BlendVector256x16(s + i, d + i, k, m);
-        BlendVector256x16(s + last, d + last, k, m);
+        for (; i < last; i += 32) KeyedVector256<2>(s + i, d + i, k, m);
+        KeyedVector256<2>(s + last, d + last, k, m);
     }
 }
 #endif
