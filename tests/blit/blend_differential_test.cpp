@@ -18,65 +18,15 @@
 #include "surface/surface_info.h"
 #include "foundation/cpu_features.h"
 #include "platform/fault_injection.h"
+#include "blt_random_cases.h"
 #include "reference_blend.h"
 #include "test_surface.h"
+#include "without_processor_features.h"
 
 namespace tobikumoGameSDK3rd::test {
 namespace {
 
 using T = SurfaceType;
-
-const T kTypes[] = {T::PAL8, T::RGB565, T::RGB555, T::RGB888, T::BGR888, T::XRGB8888, T::XBGR8888,
-                    T::ARGB4565, T::ARGB4555, T::ARGB8888, T::ABGR8888};
-
-int SeedsPerEntry() {
-    const char* env = std::getenv("BLIT_DIFF_SEEDS");
-    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 40;
-}
-
-int Pick(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-
-// A placement that reaches every path: points off every edge, cut source
-// rectangles, stretches both ways (one axis alone too), clip rectangles
-// that cut a stretch's first few columns and rows.
-struct RandomPlacement {
-    POINT point{};
-    SIZE size{};
-    RECT srcRect{}, clipRect{};
-    BltPlacement placement;
-
-    RandomPlacement(std::mt19937& rng, int srcW, int srcH, int dstW, int dstH) {
-        if (Pick(rng, 0, 4) > 0) {
-            point = {Pick(rng, -srcW - 3, dstW + 3), Pick(rng, -srcH - 3, dstH + 3)};
-            placement.DstPoint = &point;
-        }
-        if (Pick(rng, 0, 2) == 0) {
-            const int l = Pick(rng, -3, srcW - 1), t = Pick(rng, -3, srcH - 1);
-            srcRect = {l, t, Pick(rng, l, srcW + 3), Pick(rng, t, srcH + 3)};
-            placement.SrcRect = &srcRect;
-        }
-        if (Pick(rng, 0, 1) == 0) {
-            size = {Pick(rng, -1, 2 * dstW + 3), Pick(rng, -1, 2 * dstH + 3)};
-            const int cutW = placement.SrcRect ? std::min<int>(srcRect.right, srcW) - std::max<int>(srcRect.left, 0) : srcW;
-            const int cutH = placement.SrcRect ? std::min<int>(srcRect.bottom, srcH) - std::max<int>(srcRect.top, 0) : srcH;
-            const int roll = Pick(rng, 0, 5);
-            if (roll == 0) size.cx = cutW;
-            if (roll == 1) size.cy = cutH;
-            placement.DstSize = &size;
-        }
-        if (Pick(rng, 0, 2) == 0) {
-            const int l = Pick(rng, -4, dstW), t = Pick(rng, -4, dstH);
-            clipRect = {l, t, Pick(rng, l - 2, dstW + 4), Pick(rng, t - 2, dstH + 4)};
-            placement.ClipRect = &clipRect;
-        }
-        placement.BasePoint = Pick(rng, -1, 9);
-        if (placement.DstPoint && placement.ClipRect && Pick(rng, 0, 1) == 0) {
-            placement.BasePoint = 0;
-            clipRect.left = point.x + Pick(rng, 0, 4);
-            clipRect.top = point.y + Pick(rng, 0, 4);
-        }
-    }
-};
 
 std::uint32_t RandomParam(std::mt19937& rng) {
     static const int kEdges[] = {0, 1, 15, 16, 127, 128, 129, 239, 240, 254, 255};
@@ -121,10 +71,6 @@ void PlantEqualColours(TestSurface& src, TestSurface& dst, const BltPlacement& p
             d[0] = s[2], d[1] = s[1], d[2] = s[0];
         }
     }
-}
-
-reference::Surface ModelView(TestSurface& s, std::vector<std::uint8_t>& bytes) {
-    return {bytes.data() + TestSurface::kGuard, s.pitch(), s.width(), s.height(), s.type()};
 }
 
 bool RunCase(int kind, T srcType, T dstType, int seed, bool vector) {
@@ -176,19 +122,6 @@ bool RunCase(int kind, T srcType, T dstType, int seed, bool vector) {
     return false;
 }
 
-// Takes the processor's features away for as long as it lives: the feature
-// singleton is made again while the feature query fails.
-class WithoutProcessorFeatures {
-public:
-    WithoutProcessorFeatures() {
-        CCpuFeatures::DestroyInstance();
-        platform::InjectFault("CPUID", 1);
-        CCpuFeatures::GetInstance()->GetCpuType();
-        platform::ClearFaults();
-    }
-    ~WithoutProcessorFeatures() { CCpuFeatures::DestroyInstance(); }
-};
-
 class BlendDifferential : public ::testing::Test {
 protected:
     void SetUp() override { BuildBlendTables(); }
@@ -197,8 +130,8 @@ protected:
 TEST_F(BlendDifferential, EveryBlendPairMatchesTheModel) {
     const int seeds = SeedsPerEntry();
     for (int kind : {10, 14, 15, 16, 17}) {
-        for (T src : kTypes) {
-            for (T dst : kTypes) {
+        for (T src : kEveryType) {
+            for (T dst : kEveryType) {
                 if (!reference::BlendSupported(kind, src, dst)) continue;
                 for (int seed = 0; seed < seeds; ++seed) {
                     if (!RunCase(kind, src, dst, seed, true)) break;

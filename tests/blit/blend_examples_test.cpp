@@ -15,6 +15,7 @@
 #include "foundation/ktl/exception.h"
 #include "platform/fault_injection.h"
 #include "test_surface.h"
+#include "without_processor_features.h"
 
 namespace tobikumoGameSDK3rd::test {
 namespace {
@@ -56,19 +57,6 @@ struct Case {
 void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(BlendOne(c.kind, c.src, c.s, c.dst, c.d, c.p0, c.p1), c.expected) << c.what;
 }
-
-// The vector routine of XRGB8888 onto itself, or with the processor's
-// features taken away the table loop.
-class WithoutProcessorFeatures {
-public:
-    WithoutProcessorFeatures() {
-        CCpuFeatures::DestroyInstance();
-        platform::InjectFault("CPUID", 1);
-        CCpuFeatures::GetInstance()->GetCpuType();
-        platform::ClearFaults();
-    }
-    ~WithoutProcessorFeatures() { CCpuFeatures::DestroyInstance(); }
-};
 
 class BlendExamples : public ::testing::Test {
 protected:

@@ -21,14 +21,6 @@ namespace {
 
 using T = SurfaceType;
 
-const T kTypes[] = {T::PAL8, T::RGB565, T::RGB555, T::RGB888, T::BGR888, T::XRGB8888, T::XBGR8888,
-                    T::ARGB4565, T::ARGB4555, T::ARGB8888, T::ABGR8888};
-
-int SeedsPerEntry() {
-    const char* env = std::getenv("BLIT_DIFF_SEEDS");
-    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 40;
-}
-
 // Rates where the 16-bit fade level changes or the tables' edges lie, and
 // any other; now and then with the parameter word's upper bytes set.
 std::uint32_t RandomParam(std::mt19937& rng) {
@@ -75,8 +67,8 @@ TEST(BltAddSubDifferential, EverySupportedPairOfKindsTwoToNineMatchesTheModel) {
     const int seeds = SeedsPerEntry();
     int entries = 0;
     for (int kind = 2; kind <= 9; ++kind) {
-        for (T src : kTypes) {
-            for (T dst : kTypes) {
+        for (T src : kEveryType) {
+            for (T dst : kEveryType) {
                 if (!reference::AddSubSupported(kind, src, dst)) continue;
                 ++entries;
                 for (int seed = 0; seed < seeds; ++seed) {

@@ -19,14 +19,6 @@ namespace {
 
 using T = SurfaceType;
 
-const T kTypes[] = {T::PAL8, T::RGB565, T::RGB555, T::RGB888, T::BGR888, T::XRGB8888, T::XBGR8888,
-                    T::ARGB4565, T::ARGB4555, T::ARGB8888, T::ABGR8888};
-
-int SeedsPerEntry() {
-    const char* env = std::getenv("BLIT_DIFF_SEEDS");
-    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 40;
-}
-
 // One seeded case; returns false (after reporting) on the first mismatch.
 bool RunCase(int kind, T srcType, T dstType, int seed, const std::uint8_t* palette) {
     std::mt19937 rng(static_cast<std::uint32_t>(seed * 7919 + kind * 131 + static_cast<int>(srcType) * 17 +
@@ -72,8 +64,8 @@ TEST_F(BltDifferential, EverySupportedCopyPairMatchesTheModel) {
     const int seeds = SeedsPerEntry();
     int entries = 0;
     for (int kind = 0; kind <= 1; ++kind) {
-        for (T src : kTypes) {
-            for (T dst : kTypes) {
+        for (T src : kEveryType) {
+            for (T dst : kEveryType) {
                 const bool supported =
                     kind == 0 ? reference::CopyStep(src, dst) != 0 : reference::KeyedCopySupported(src, dst);
                 if (!supported) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <random>
 #include <vector>
@@ -14,6 +15,19 @@
 
 // Random cases shared by the differential tests of the blit kinds.
 namespace tobikumoGameSDK3rd::test {
+
+// Every surface type the blit kinds take, the palette included.
+inline constexpr SurfaceType kEveryType[] = {SurfaceType::PAL8,     SurfaceType::RGB565,   SurfaceType::RGB555,
+                                             SurfaceType::RGB888,   SurfaceType::BGR888,   SurfaceType::XRGB8888,
+                                             SurfaceType::XBGR8888, SurfaceType::ARGB4565, SurfaceType::ARGB4555,
+                                             SurfaceType::ARGB8888, SurfaceType::ABGR8888};
+
+// Random cases per (kind, source, destination) entry: 40, or the positive
+// number in the environment variable `variable`, for a long run by hand.
+inline int SeedsPerEntry(const char* variable = "BLIT_DIFF_SEEDS") {
+    const char* env = std::getenv(variable);
+    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 40;
+}
 
 inline int Pick(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 

@@ -29,11 +29,6 @@ using T = SurfaceType;
 const T kTypes[] = {T::RGB565, T::RGB555, T::RGB888, T::BGR888, T::XRGB8888, T::XBGR8888,
                     T::ARGB4565, T::ARGB4555, T::ARGB8888, T::ABGR8888};
 
-int SeedsPerEntry() {
-    const char* env = std::getenv("MORPH_DIFF_SEEDS");
-    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 40;
-}
-
 // A polygon with its point arrays.
 struct RandomPolygon {
     std::vector<POINT> dst, src;
@@ -177,7 +172,7 @@ protected:
 };
 
 TEST_F(MorphDifferential, EveryKindAndPairMatchesTheModel) {
-    const int seeds = SeedsPerEntry();
+    const int seeds = SeedsPerEntry("MORPH_DIFF_SEEDS");
     int entries = 0;
     for (int kind : {0, 1, 10}) {
         for (T src : kTypes) {

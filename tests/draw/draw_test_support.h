@@ -11,6 +11,8 @@
 #include "app/threaded_app.h"
 #include "app/window.h"
 #include "app/test_window_app.h"
+#include "draw/fast_draw.h"
+#include "draw/plane_factory.h"
 #include "file/file_path.h"
 #include "platform/backend.h"
 #include "platform/display/display_desktop.h"
@@ -74,6 +76,28 @@ protected:
     }
     platform::VirtualClock clock_;
     platform::Clock* previousClock_ = nullptr;
+};
+
+// The headless set-up plus an application window and, once OpenScreen is
+// called, the thread's screen in windowed mode at the window's size.
+class HeadlessScreenTest : public HeadlessDrawTest {
+protected:
+    void SetUp() override {
+        HeadlessDrawTest::SetUp();
+        app_ = std::make_unique<WindowApp>(platform::POINT{300, 200});
+    }
+    void TearDown() override {
+        owner_.reset();
+        app_.reset();
+        HeadlessDrawTest::TearDown();
+    }
+    CFastDraw* OpenScreen() {
+        owner_ = std::make_unique<CFastDrawOwner>();
+        (*owner_)->SetDisplay(false, 0, 0, 0);
+        return owner_->Get();
+    }
+    std::unique_ptr<WindowApp> app_;
+    std::unique_ptr<CFastDrawOwner> owner_;
 };
 
 inline void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {

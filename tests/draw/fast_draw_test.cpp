@@ -37,25 +37,7 @@ void FillCoordinates(CFastPlane* plane) {
         }
 }
 
-class ScreenTest : public draw_test::HeadlessDrawTest {
-protected:
-    void SetUp() override {
-        HeadlessDrawTest::SetUp();
-        app_ = std::make_unique<draw_test::WindowApp>(platform::POINT{300, 200});
-    }
-    void TearDown() override {
-        owner_.reset();
-        app_.reset();
-        HeadlessDrawTest::TearDown();
-    }
-    CFastDraw* OpenScreen() {
-        owner_ = std::make_unique<CFastDrawOwner>();
-        (*owner_)->SetDisplay(false, 0, 0, 0);
-        return owner_->Get();
-    }
-    std::unique_ptr<draw_test::WindowApp> app_;
-    std::unique_ptr<CFastDrawOwner> owner_;
-};
+class ScreenTest : public draw_test::HeadlessScreenTest {};
 
 TEST_F(ScreenTest, DetectsEveryDesktopFormatAndMakesPlanesInIt) {
     struct Desktop {
