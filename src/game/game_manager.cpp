@@ -317,7 +317,9 @@ int CGameManager::DrawAll(CPlaneBase* target) {
                           &Popups, &Score,       &LevelCounter, &ComboCounter, &Ready, &Pause, &GameOver,
                           &Title, &StartLevel,  &Flash,     &Caret,  &NameText,      &NameKeyboard, &RankingTable,
                           &RankingDisplay};
+    BeginFrame();
     for (CGamePart* p : order) p->DrawIfActive();
+    EndFrame();
     return 1;
 }
 

@@ -31,6 +31,127 @@ void CopyBackgroundRect(CGameCanvas& canvas, CPlaneBase* background, const RECT*
     canvas.Target->Blt(BltKind::Copy, background->GetSurfaceInfo(), &placement, nullptr);
 }
 
+void PutSprite(CGameCanvas& canvas, const SpriteBlit& blit, const RECT* clip) {
+    blit.Source->SetColorKey(kColorKeyGreen);
+    POINT at = blit.At;
+    SIZE size{blit.SourceRect.right - blit.SourceRect.left, blit.SourceRect.bottom - blit.SourceRect.top};
+    BltPlacement placement;
+    placement.DstPoint = &at;
+    placement.DstSize = &size;
+    placement.SrcRect = &blit.SourceRect;
+    placement.ClipRect = clip;
+    canvas.Target->Blt(BltKind::CopyKeyed, blit.Source->GetSurfaceInfo(), &placement, nullptr);
+}
+
+constexpr int kCells = CGameCanvas::kColumns * CGameCanvas::kRows;
+
+struct CellSpan {
+    int FirstColumn, LastColumn, FirstRow, LastRow;  // empty when first > last
+};
+
+// The grid cells that the rectangle from (left, top) up to but not including
+// (right, bottom) overlaps.
+CellSpan CellsOf(int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom) return {0, -1, 0, -1};
+    return {std::max(FloorDiv(left, CGameCanvas::kCellSize), 0),
+            std::min(FloorDiv(right - 1, CGameCanvas::kCellSize), CGameCanvas::kColumns - 1),
+            std::max(FloorDiv(top, CGameCanvas::kCellSize), 0),
+            std::min(FloorDiv(bottom - 1, CGameCanvas::kCellSize), CGameCanvas::kRows - 1)};
+}
+
+CellSpan CellsOf(const SpriteBlit& b) {
+    return CellsOf(b.At.x, b.At.y, b.At.x + (b.SourceRect.right - b.SourceRect.left),
+                   b.At.y + (b.SourceRect.bottom - b.SourceRect.top));
+}
+
+// Fills the frame's cell lists from its copies.
+void IndexCells(FrameBlits& frame) {
+    frame.CellStart.assign(kCells + 1, 0);
+    auto forEachCell = [&frame](auto&& visit) {
+        for (std::size_t i = 0; i < frame.Blits.size(); ++i) {
+            const CellSpan span = CellsOf(frame.Blits[i]);
+            for (int cx = span.FirstColumn; cx <= span.LastColumn; ++cx)
+                for (int ry = span.FirstRow; ry <= span.LastRow; ++ry) visit(cx * CGameCanvas::kRows + ry, i);
+        }
+    };
+    forEachCell([&frame](int cell, std::size_t) { ++frame.CellStart[cell + 1]; });
+    for (int cell = 0; cell < kCells; ++cell) frame.CellStart[cell + 1] += frame.CellStart[cell];
+    frame.CellBlits.resize(frame.CellStart[kCells]);
+    std::vector<std::uint32_t> next(frame.CellStart.begin(), frame.CellStart.end() - 1);
+    forEachCell([&frame, &next](int cell, std::size_t i) { frame.CellBlits[next[cell]++] = static_cast<std::uint16_t>(i); });
+}
+
+// The cell shows the same copies, in the same order, in both frames.
+bool SameCell(const FrameBlits& a, const FrameBlits& b, int cell) {
+    const std::uint32_t n = a.CellStart[cell + 1] - a.CellStart[cell];
+    if (n != b.CellStart[cell + 1] - b.CellStart[cell]) return false;
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (!(a.Blits[a.CellBlits[a.CellStart[cell] + k]] == b.Blits[b.CellBlits[b.CellStart[cell] + k]]))
+            return false;
+    return true;
+}
+
+// Calls visit(rect) for rectangles of cells that together cover exactly the
+// marked cells, and clears the marks. Neighbouring marked cells come as one
+// rectangle: a few copies of long rows instead of a call per 32 x 32 cell.
+template <typename Visit>
+void ForEachMarkedRect(std::uint8_t* marked, Visit&& visit) {
+    constexpr int kColumns = CGameCanvas::kColumns, kRows = CGameCanvas::kRows, s = CGameCanvas::kCellSize;
+    auto isMarked = [marked](int cx, int ry) { return marked[cx * kRows + ry] != 0; };
+    for (int ry = 0; ry < kRows; ++ry)
+        for (int cx = 0; cx < kColumns; ++cx) {
+            if (!isMarked(cx, ry)) continue;
+            int right = cx + 1;
+            while (right < kColumns && isMarked(right, ry)) ++right;
+            int bottom = ry + 1;
+            for (; bottom < kRows; ++bottom) {
+                int c = cx;
+                while (c < right && isMarked(c, bottom)) ++c;
+                if (c < right) break;
+            }
+            for (int c = cx; c < right; ++c)
+                for (int r = ry; r < bottom; ++r) marked[c * kRows + r] = 0;
+            visit(RECT{cx * s, ry * s, right * s, bottom * s});
+            cx = right - 1;
+        }
+}
+
+CPlaneBase* BackgroundPlane(CGameCanvas& canvas, int index) {
+    CPlaneBase* background = index >= 0 && index < kGameImageCount ? canvas.Images[index] : nullptr;
+    return HasPixels(background) ? background : nullptr;
+}
+
+// Puts the collected copies on the target and makes them the shown frame.
+void FlushCollected(CGameCanvas& canvas) {
+    FrameBlits& now = canvas.Collected;
+    IndexCells(now);
+    CPlaneBase* background = BackgroundPlane(canvas, canvas.FrameBackground);
+    const bool restores = canvas.FrameRestores && background != nullptr && HasPixels(canvas.Target);
+    if (!restores) {
+        // Nothing to restore from: every copy lands on what is there, as
+        // drawing at once would put it.
+        for (const SpriteBlit& b : now.Blits) PutSprite(canvas, b, nullptr);
+    } else if (canvas.FrameFromScratch || !canvas.ShownValid || canvas.ShownTarget != canvas.Target) {
+        CopyBackgroundRect(canvas, background, nullptr);
+        for (const SpriteBlit& b : now.Blits) PutSprite(canvas, b, nullptr);
+    } else {
+        std::uint8_t changed[kCells];
+        for (int cell = 0; cell < kCells; ++cell) changed[cell] = !SameCell(now, canvas.Shown, cell);
+        ForEachMarkedRect(changed, [&](const RECT& cells) {
+            CopyBackgroundRect(canvas, background, &cells);
+            for (const SpriteBlit& b : now.Blits) {
+                const platform::LONG w = b.SourceRect.right - b.SourceRect.left, h = b.SourceRect.bottom - b.SourceRect.top;
+                if (b.At.x < cells.right && b.At.x + w > cells.left && b.At.y < cells.bottom && b.At.y + h > cells.top)
+                    PutSprite(canvas, b, &cells);
+            }
+        });
+    }
+    std::swap(canvas.Shown, now);
+    now.Blits.clear();
+    canvas.ShownValid = restores;
+    canvas.ShownTarget = canvas.Target;
+}
+
 }  // namespace
 
 CGameCanvas* SetGameCanvas(CGameCanvas* canvas) {
@@ -54,15 +175,14 @@ void DrawSprite(int x, int y, int sprite, int srcX, int srcY, int w, int h) {
     if (!HasPixels(source) || !HasPixels(canvas->Target)) return;
     if (w == -1) w = entry.W;
     if (h == -1) h = entry.H;
-    source->SetColorKey(kColorKeyGreen);
-    RECT sourceRect{entry.X + srcX, entry.Y + srcY, entry.X + srcX + w, entry.Y + srcY + h};
-    POINT at{x, y};
-    SIZE size{w, h};
-    BltPlacement placement;
-    placement.DstPoint = &at;
-    placement.DstSize = &size;
-    placement.SrcRect = &sourceRect;
-    canvas->Target->Blt(BltKind::CopyKeyed, source->GetSurfaceInfo(), &placement, nullptr);
+    const SpriteBlit blit{source, RECT{entry.X + srcX, entry.Y + srcY, entry.X + srcX + w, entry.Y + srcY + h},
+                          POINT{x, y}};
+    if (canvas->Collecting)
+        canvas->Collected.Blits.push_back(blit);
+    else {
+        PutSprite(*canvas, blit, nullptr);
+        canvas->ShownValid = false;
+    }
     MarkDirtyCells(x, y, x + w, y + h);
 }
 
@@ -100,51 +220,48 @@ void FormatNumber(char* out, std::uint32_t value, int len) {
 void MarkDirtyCells(int x1, int y1, int x2, int y2) {
     CGameCanvas* canvas = installedCanvas;
     if (!canvas) return;
-    const int left = std::min(x1, x2), right = std::max(x1, x2);
-    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-    if (left == right || top == bottom) return;
-    const int firstColumn = std::max(FloorDiv(left, CGameCanvas::kCellSize), 0);
-    const int lastColumn = std::min(FloorDiv(right - 1, CGameCanvas::kCellSize), CGameCanvas::kColumns - 1);
-    const int firstRow = std::max(FloorDiv(top, CGameCanvas::kCellSize), 0);
-    const int lastRow = std::min(FloorDiv(bottom - 1, CGameCanvas::kCellSize), CGameCanvas::kRows - 1);
-    for (int cx = firstColumn; cx <= lastColumn; ++cx)
-        for (int ry = firstRow; ry <= lastRow; ++ry) canvas->DirtyGrid[cx * CGameCanvas::kRows + ry] = 1;
+    const CellSpan span = CellsOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    for (int cx = span.FirstColumn; cx <= span.LastColumn; ++cx)
+        for (int ry = span.FirstRow; ry <= span.LastRow; ++ry) canvas->DirtyGrid[cx * CGameCanvas::kRows + ry] = 1;
 }
 
 void RestoreBackground() {
     CGameCanvas* canvas = installedCanvas;
     if (!canvas) return;
-    const int index = canvas->BackgroundIndex;
-    CPlaneBase* background = index >= 0 && index < kGameImageCount ? canvas->Images[index] : nullptr;
-    const bool drawable = HasPixels(background) && HasPixels(canvas->Target);
+    if (canvas->Collecting) {
+        // The restore waits for EndFrame, which knows the cells that change.
+        canvas->FrameRestores = true;
+        canvas->FrameFromScratch = canvas->FullRedraw;
+        canvas->FrameBackground = canvas->BackgroundIndex;
+        canvas->FullRedraw = false;
+        std::memset(canvas->DirtyGrid, 0, sizeof canvas->DirtyGrid);
+        return;
+    }
+    canvas->ShownValid = false;
+    CPlaneBase* background = BackgroundPlane(*canvas, canvas->BackgroundIndex);
+    const bool drawable = background != nullptr && HasPixels(canvas->Target);
     if (canvas->FullRedraw) {
         if (drawable) CopyBackgroundRect(*canvas, background, nullptr);
         canvas->FullRedraw = false;
     } else if (drawable) {
-        // Neighbouring dirty cells go back as one rectangle: a few copies of
-        // long rows instead of a call per 32 x 32 cell.
-        constexpr int kColumns = CGameCanvas::kColumns, kRows = CGameCanvas::kRows, s = CGameCanvas::kCellSize;
-        std::uint8_t* dirty = canvas->DirtyGrid;
-        auto isDirty = [dirty](int cx, int ry) { return dirty[cx * kRows + ry] != 0; };
-        for (int ry = 0; ry < kRows; ++ry)
-            for (int cx = 0; cx < kColumns; ++cx) {
-                if (!isDirty(cx, ry)) continue;
-                int right = cx + 1;
-                while (right < kColumns && isDirty(right, ry)) ++right;
-                int bottom = ry + 1;
-                for (; bottom < kRows; ++bottom) {
-                    int c = cx;
-                    while (c < right && isDirty(c, bottom)) ++c;
-                    if (c < right) break;
-                }
-                for (int c = cx; c < right; ++c)
-                    for (int r = ry; r < bottom; ++r) dirty[c * kRows + r] = 0;
-                RECT cells{cx * s, ry * s, right * s, bottom * s};
-                CopyBackgroundRect(*canvas, background, &cells);
-                cx = right - 1;
-            }
+        ForEachMarkedRect(canvas->DirtyGrid, [&](const RECT& cells) { CopyBackgroundRect(*canvas, background, &cells); });
     }
     std::memset(canvas->DirtyGrid, 0, sizeof canvas->DirtyGrid);
+}
+
+void BeginFrame() {
+    CGameCanvas* canvas = installedCanvas;
+    if (!canvas) return;
+    canvas->Collecting = true;
+    canvas->FrameRestores = canvas->FrameFromScratch = false;
+    canvas->Collected.Blits.clear();
+}
+
+void EndFrame() {
+    CGameCanvas* canvas = installedCanvas;
+    if (!canvas || !canvas->Collecting) return;
+    canvas->Collecting = false;
+    FlushCollected(*canvas);
 }
 
 void SetBackground(int index) {
@@ -158,6 +275,13 @@ void SetBackground(int index) {
 void FillScreenGrey(int level) {
     CGameCanvas* canvas = installedCanvas;
     if (!canvas) return;
+    if (canvas->Collecting) {
+        // The flash brightens what is drawn so far; the rest of the frame
+        // draws at once over it, and the next frame starts from scratch.
+        canvas->Collecting = false;
+        FlushCollected(*canvas);
+    }
+    canvas->ShownValid = false;
     const platform::DWORD grey = static_cast<platform::DWORD>(std::clamp(level, 0, 255));
     if (HasPixels(canvas->Target)) canvas->Target->AddColorEffect(grey << 16 | grey << 8 | grey, nullptr);
     canvas->FullRedraw = true;

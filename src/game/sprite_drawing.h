@@ -1,12 +1,35 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/sprite_table.h"
+#include "surface/blit_records.h"
 
 namespace tobikumoGameSDK3rd {
 
 class CPlaneBase;
+
+// One keyed sprite copy as DrawSprite issues it.
+struct SpriteBlit {
+    CPlaneBase* Source = nullptr;
+    RECT SourceRect{};
+    POINT At{};
+    bool operator==(const SpriteBlit& o) const {
+        return Source == o.Source && SourceRect.left == o.SourceRect.left && SourceRect.top == o.SourceRect.top &&
+               SourceRect.right == o.SourceRect.right && SourceRect.bottom == o.SourceRect.bottom && At.x == o.At.x &&
+               At.y == o.At.y;
+    }
+};
+
+// The sprite copies of one frame, in drawing order, and for every cell of
+// the grid the copies that reach into it.
+struct FrameBlits {
+    std::vector<SpriteBlit> Blits;
+    std::vector<std::uint16_t> CellBlits;  // each cell's copies, cell after cell
+    std::vector<std::uint32_t> CellStart;  // cell i's copies start at CellStart[i]
+};
 
 // The redraw state every drawing call of the game works on: the sprite table,
 // the image planes, the draw target and the grid of 32 x 32 cells that
@@ -28,12 +51,33 @@ struct CGameCanvas {
     // draws nothing.
     CPlaneBase* Images[kGameImageCount]{};
     CPlaneBase* Target = nullptr;
+
+    // Between BeginFrame and EndFrame: the frame being collected, and what
+    // the target shows from the last one collected.
+    bool Collecting = false;
+    bool FrameRestores = false;        // RestoreBackground ran in this frame
+    bool FrameFromScratch = false;     // ... and asked for the whole background
+    std::int32_t FrameBackground = 0;  // the background at that restore
+    FrameBlits Collected;
+    FrameBlits Shown;
+    bool ShownValid = false;  // the target shows Shown over the background
+    CPlaneBase* ShownTarget = nullptr;
 };
 
 // Installs the canvas (null: none, every call below does nothing) and
 // returns the one installed before.
 CGameCanvas* SetGameCanvas(CGameCanvas* canvas);
 CGameCanvas* GetGameCanvas();
+
+// A drawn frame of the game: RestoreBackground, the parts' drawing calls,
+// then EndFrame. In between, sprite copies are collected rather than made;
+// EndFrame puts them on the target, leaving alone every cell whose
+// background and copies are those of the last collected frame. The picture
+// is the one that drawing each call at once gives: the board of a frame
+// where little moves costs the few cells that changed, not every sprite
+// again. Outside a frame, every call draws at once.
+void BeginFrame();
+void EndFrame();
 
 // Fills the installed canvas's sprite table.
 void BuildSpriteTable();

@@ -260,6 +260,113 @@ TEST_F(CanvasTest, DirtyCellRedrawMatchesFullRedraw) {
     }
 }
 
+// Frames collected between BeginFrame and EndFrame give, frame after frame,
+// the picture of drawing everything at once from the whole background: with
+// sprites that stay, move, appear, vanish, overlap and change order, a
+// background switch, a flash in the middle of a frame, a frame that does
+// not restore, a new target and a missing background.
+TEST_F(CanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
+    std::mt19937 random(9);
+    for (int image : {kImageTips, kImageText, kImageFont, kImageTitle}) {
+        CSurfaceInfo* s = images_[image]->GetSurfaceInfo();
+        for (int i = 0; i < 4000; ++i)
+            PixelAt(*images_[image], random() % s->GetWidth(), random() % s->GetHeight()) = 0x00FF00;
+    }
+    auto otherTarget = game_test::MakeCodedPlane(512, 352, 14);
+    auto reference = game_test::MakeCodedPlane(512, 352, 15);
+    CGameCanvas referenceCanvas = canvas_;
+    referenceCanvas.Target = reference.get();
+
+    struct Draw {
+        int x, y, sprite, srcY = 0, h = -1;
+    };
+    auto randomDraw = [&random]() -> Draw {
+        const int sprite = static_cast<int>(random() % kSpriteCount);
+        if (random() % 4 == 0) return {static_cast<int>(random() % 512), static_cast<int>(random() % 352), 93, 4, 20};
+        return {static_cast<int>(random() % 600) - 48, static_cast<int>(random() % 440) - 48, sprite};
+    };
+    std::vector<Draw> draws;
+    for (int i = 0; i < 20; ++i) draws.push_back(randomDraw());
+    SetBackground(kImageBack);
+    for (int frame = 0; frame < 200; ++frame) {
+        // Most sprites stay where they were; a few change each frame.
+        const int changes = static_cast<int>(random() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t i = random() % draws.size();
+            switch (random() % 5) {
+            case 0: draws[i].x += static_cast<int>(random() % 9) - 4; break;
+            case 1: draws[i] = randomDraw(); break;
+            case 2: if (draws.size() > 4) draws.erase(draws.begin() + static_cast<std::ptrdiff_t>(i)); break;
+            case 3: draws.insert(draws.begin() + static_cast<std::ptrdiff_t>(i), randomDraw()); break;
+            default: std::swap(draws[i], draws[random() % draws.size()]); break;
+            }
+        }
+        if (frame % 50 == 20) SetBackground(frame % 100 == 20 ? kImageScoreBack : kImageBack);
+        const bool restores = frame % 37 != 5;
+        const int flashAfter = frame % 29 == 7 ? static_cast<int>(random() % draws.size()) : -1;
+        if (frame == 130) canvas_.Target = otherTarget.get();
+        CPlaneBase* missing = nullptr;
+        if (frame >= 150 && frame < 153) std::swap(missing, canvas_.Images[canvas_.BackgroundIndex]);
+
+        auto drawFrame = [&](bool fromScratch) {
+            if (fromScratch) GetGameCanvas()->FullRedraw = true;
+            if (restores) RestoreBackground();
+            for (int i = 0; i < static_cast<int>(draws.size()); ++i) {
+                const Draw& d = draws[static_cast<std::size_t>(i)];
+                DrawSprite(d.x, d.y, d.sprite, 0, d.srcY, -1, d.h);
+                if (i == flashAfter) FillScreenGrey(60);
+            }
+        };
+        // The reference draws at once, always from the whole background
+        // (except when the frame restores nothing).
+        const bool referenceFromScratch = restores;
+        referenceCanvas.BackgroundIndex = canvas_.BackgroundIndex;
+        std::copy(std::begin(canvas_.Images), std::end(canvas_.Images), referenceCanvas.Images);
+        SetGameCanvas(&referenceCanvas);
+        drawFrame(referenceFromScratch);
+        SetGameCanvas(&canvas_);
+        BeginFrame();
+        drawFrame(false);
+        EndFrame();
+        if (missing != nullptr) std::swap(missing, canvas_.Images[canvas_.BackgroundIndex]);
+        ASSERT_EQ(game_test::PixelsOf(*canvas_.Target), game_test::PixelsOf(*reference)) << "frame " << frame;
+    }
+}
+
+// A frame that repeats the last one writes nothing: a cell of a sprite that
+// stays keeps whatever the target holds there. A moved sprite's cells are
+// drawn again.
+TEST_F(CanvasTest, CollectedFrameLeavesCellsThatDidNotChange) {
+    SetBackground(kImageName);
+    auto frame = [](int blockX) {
+        BeginFrame();
+        RestoreBackground();
+        DrawSprite(64, 64, 9);
+        DrawSprite(blockX, 160, 10);
+        EndFrame();
+    };
+    frame(64);
+    EXPECT_EQ(SourceAt(64, 64), (Source{kImageTips + 1, 64, 0}));
+    EXPECT_EQ(SourceAt(64, 160), (Source{kImageTips + 1, 96, 0}));
+    PixelAt(*target_, 70, 70) = 1;
+    PixelAt(*target_, 70, 170) = 1;
+    PixelAt(*target_, 300, 300) = 1;
+    frame(64);
+    EXPECT_EQ(PixelAt(*target_, 70, 70), 1u);
+    EXPECT_EQ(PixelAt(*target_, 70, 170), 1u);
+    EXPECT_EQ(PixelAt(*target_, 300, 300), 1u);
+    frame(128);  // the second block moves: its old and new cells are drawn
+    EXPECT_EQ(PixelAt(*target_, 70, 70), 1u);
+    EXPECT_EQ(SourceAt(70, 170), (Source{kImageName + 1, 70, 170}));
+    EXPECT_EQ(SourceAt(128, 160), (Source{kImageTips + 1, 96, 0}));
+    // Drawing outside a frame makes the next frame start from the background.
+    DrawSprite(0, 0, 9);
+    frame(128);
+    EXPECT_EQ(SourceAt(70, 70), (Source{kImageTips + 1, 70, 6}));
+    EXPECT_EQ(SourceAt(0, 0), (Source{kImageName + 1, 0, 0}));
+    EXPECT_EQ(SourceAt(300, 300), (Source{kImageName + 1, 300, 300}));
+}
+
 TEST(GameRandomTest, ZeroAndOneNeverVaryAndTheClockSeedsTheGenerator) {
     game_test::ScriptedRandom script({5, 9});
     EXPECT_EQ(GameRandom(0), 0u);

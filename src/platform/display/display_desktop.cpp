@@ -14,7 +14,12 @@ DisplayState& State() {
 }
 
 LONG Pitch(int width, const PixelLayout& layout) {
-    return static_cast<LONG>((static_cast<long long>(width) * layout.BytesPerPixel() + 3) & ~3LL);
+    long long pitch = (static_cast<long long>(width) * layout.BytesPerPixel() + 3) & ~3LL;
+    // Rows a multiple of 4 KiB apart put every row of a window on the same
+    // few cache sets, so presenting into a 1024-pixel desktop kept missing
+    // the cache; one cache line more spreads them.
+    if (pitch % 4096 == 0) pitch += 64;
+    return static_cast<LONG>(pitch);
 }
 
 PixelBlock NewBlock(const Mode& m) {
