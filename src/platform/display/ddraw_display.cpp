@@ -230,28 +230,40 @@ private:
         HWND window = Window();
         if (useClipper && primary_ && clipper_ && window) visible = Intersect(visible, ClientRectOnDesktop(window));
         if (!Empty(visible)) {
-            int bpp = layout_.BytesPerPixel();
-            long long dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-            long long sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
-            bool sameSize = dw == sw && dh == sh;
-            for (LONG y = visible.top; y < visible.bottom; ++y) {
-                long long sy = srcRect.top + (y - dest.top) * sh / dh;
-                BYTE* d = Pixels() + static_cast<std::ptrdiff_t>(y) * pitch_;
-                const BYTE* s = src.Pixels() + static_cast<std::ptrdiff_t>(sy) * src.pitch_;
-                if (sameSize) {
-                    long long sx = srcRect.left + (visible.left - dest.left);
-                    std::memmove(d + static_cast<std::ptrdiff_t>(visible.left) * bpp, s + sx * bpp,
-                                 static_cast<std::size_t>(visible.right - visible.left) * bpp);
-                    continue;
-                }
-                for (LONG x = visible.left; x < visible.right; ++x) {
-                    long long sx = srcRect.left + (x - dest.left) * sw / dw;
-                    std::memcpy(d + static_cast<std::ptrdiff_t>(x) * bpp, s + sx * bpp, static_cast<std::size_t>(bpp));
-                }
-            }
+            if (dest.right - dest.left == srcRect.right - srcRect.left &&
+                dest.bottom - dest.top == srcRect.bottom - srcRect.top)
+                CopyRows(visible, dest, src, srcRect);
+            else
+                Stretch(visible, dest, src, srcRect);
         }
         if (primary_) Presented(visible);
         return DD_OK;
+    }
+
+    // The present of every frame: plain row copies, no stepping.
+    void CopyRows(const RECT& visible, const RECT& dest, const Surface& src, const RECT& srcRect) {
+        const int bpp = layout_.BytesPerPixel();
+        const std::size_t rowBytes = static_cast<std::size_t>(visible.right - visible.left) * bpp;
+        BYTE* d = Pixels() + static_cast<std::ptrdiff_t>(visible.top) * pitch_ +
+                  static_cast<std::ptrdiff_t>(visible.left) * bpp;
+        const BYTE* s = src.Pixels() + static_cast<std::ptrdiff_t>(srcRect.top + (visible.top - dest.top)) * src.pitch_ +
+                        static_cast<std::ptrdiff_t>(srcRect.left + (visible.left - dest.left)) * bpp;
+        for (LONG y = visible.top; y < visible.bottom; ++y, d += pitch_, s += src.pitch_) std::memmove(d, s, rowBytes);
+    }
+
+    void Stretch(const RECT& visible, const RECT& dest, const Surface& src, const RECT& srcRect) {
+        const int bpp = layout_.BytesPerPixel();
+        const long long dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+        const long long sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
+        for (LONG y = visible.top; y < visible.bottom; ++y) {
+            long long sy = srcRect.top + (y - dest.top) * sh / dh;
+            BYTE* d = Pixels() + static_cast<std::ptrdiff_t>(y) * pitch_;
+            const BYTE* s = src.Pixels() + static_cast<std::ptrdiff_t>(sy) * src.pitch_;
+            for (LONG x = visible.left; x < visible.right; ++x) {
+                long long sx = srcRect.left + (x - dest.left) * sw / dw;
+                std::memcpy(d + static_cast<std::ptrdiff_t>(x) * bpp, s + sx * bpp, static_cast<std::size_t>(bpp));
+            }
+        }
     }
 
     void Presented(const RECT&) {

@@ -23,7 +23,7 @@ LONG Pitch(int width, const PixelLayout& layout) {
 }
 
 PixelBlock NewBlock(const Mode& m) {
-    return std::make_shared<std::vector<BYTE>>(static_cast<std::size_t>(Pitch(m.width, m.layout)) * m.height);
+    return std::make_shared<PixelBlock::element_type>(static_cast<std::size_t>(Pitch(m.width, m.layout)) * m.height);
 }
 
 // Called with the lock held: gives the current mode fresh memory and tells GDI.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -26,7 +28,21 @@ protected:
 // Pixel memory that stays where it is for the life of every surface that
 // uses it: a mode change gives the desktop a new block, and the old one
 // lives on under the lost primary surfaces that still point into it.
-using PixelBlock = std::shared_ptr<std::vector<BYTE>>;
+//
+// Rows start on cache lines: a block at malloc's 16-byte offset made every
+// vector load of the present straddle two lines.
+template <typename T>
+struct LineAlignedAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    LineAlignedAllocator() = default;
+    template <typename U>
+    LineAlignedAllocator(const LineAlignedAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+    bool operator==(const LineAlignedAllocator&) const = default;
+};
+using PixelBlock = std::shared_ptr<std::vector<BYTE, LineAlignedAllocator<BYTE>>>;
 
 struct Mode {
     int width = 1024;
