@@ -248,7 +248,16 @@ private:
                   static_cast<std::ptrdiff_t>(visible.left) * bpp;
         const BYTE* s = src.Pixels() + static_cast<std::ptrdiff_t>(srcRect.top + (visible.top - dest.top)) * src.pitch_ +
                         static_cast<std::ptrdiff_t>(srcRect.left + (visible.left - dest.left)) * bpp;
-        for (LONG y = visible.top; y < visible.bottom; ++y, d += pitch_, s += src.pitch_) std::memmove(d, s, rowBytes);
+        for (LONG y = visible.top; y < visible.bottom; ++y, d += pitch_, s += src.pitch_) {
+            // Rows of a window lie a desktop pitch apart, where the hardware
+            // prefetcher starts cold on every row; fetch the next one early.
+            if (y + 1 < visible.bottom)
+                for (std::size_t k = 0; k < rowBytes; k += 64) {
+                    __builtin_prefetch(d + pitch_ + k, 1);
+                    __builtin_prefetch(s + src.pitch_ + k, 0);
+                }
+            std::memmove(d, s, rowBytes);
+        }
     }
 
     void Stretch(const RECT& visible, const RECT& dest, const Surface& src, const RECT& srcRect) {
