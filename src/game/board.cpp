@@ -117,36 +117,43 @@ int CBoard::EraseSevens(bool withEffects) {
     return 1;
 }
 
+namespace {
+
+// The grid as bits, one per cell at its index (column-major): the
+// demonstration player asks for the connected blocks dozens of times a
+// frame, and a flood fill over whole bit sets takes a handful of steps.
+using CellBits = unsigned __int128;
+
+constexpr CellBits RowBits(int row) {
+    CellBits bits = 0;
+    for (int c = 0; c < CBoard::kColumns; ++c) bits |= CellBits{1} << CBoard::Index(c, row);
+    return bits;
+}
+
+constexpr CellBits kTopRow = RowBits(0);
+constexpr CellBits kBottomRow = RowBits(CBoard::kRows - 1);
+
+}  // namespace
+
 bool CBoard::MarkConnected() {
     // Blocks of row 0 hold; every block reached from them through side-by-side
     // neighbours holds too. Held blocks end as 0, loose ones as 16.
-    int pending[kCells];
-    int count = 0;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) {
-            const bool block = Cell(c, r) > 0;
-            Marks[Index(c, r)] = block ? (r == 0 ? kMarkReached : kMarkLoose) : 0;
-            if (block && r == 0) pending[count++] = Index(c, r);
-        }
-    while (count > 0) {
-        const int i = pending[--count];
-        const int c = i / kRows, r = i % kRows;
-        auto reach = [&](int nc, int nr) {
-            if (nc < 0 || nc >= kColumns || nr < 0 || nr >= kRows) return;
-            std::int32_t& mark = Marks[Index(nc, nr)];
-            if (mark != kMarkLoose) return;
-            mark = kMarkReached;
-            pending[count++] = Index(nc, nr);
-        };
-        reach(c - 1, r);
-        reach(c + 1, r);
-        reach(c, r - 1);
-        reach(c, r + 1);
-        Marks[i] = 0;
+    CellBits blocks = 0;
+    for (int i = 0; i < kCells; ++i)
+        if (Cells[i] > 0) blocks |= CellBits{1} << i;
+    CellBits held = blocks & kTopRow;
+    for (;;) {
+        // A step up from a column's top would wrap to the previous column's
+        // bottom. A step down from a bottom lands on a top cell, which holds
+        // anyway when it is a block.
+        const CellBits grown =
+            (held | held << 1 | (held >> 1 & ~kBottomRow) | held << kRows | held >> kRows) & blocks;
+        if (grown == held) break;
+        held = grown;
     }
-    for (std::int32_t mark : Marks)
-        if (mark == kMarkLoose) return true;
-    return false;
+    const CellBits loose = blocks & ~held;
+    for (int i = 0; i < kCells; ++i) Marks[i] = (loose >> i & 1) != 0 ? kMarkLoose : 0;
+    return loose != 0;
 }
 
 int CBoard::DropUnconnected(bool withEffects) {

@@ -1,6 +1,7 @@
 #include "game/sprite_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "surface/blit_records.h"
@@ -43,7 +44,8 @@ void PutSprite(CGameCanvas& canvas, const SpriteBlit& blit, const RECT* clip) {
     canvas.Target->Blt(BltKind::CopyKeyed, blit.Source->GetSurfaceInfo(), &placement, nullptr);
 }
 
-constexpr int kCells = CGameCanvas::kColumns * CGameCanvas::kRows;
+constexpr int kCells = CGameCanvas::kCells;
+using FrameBlits = CGameCanvas::FrameBlits;
 
 struct CellSpan {
     int FirstColumn, LastColumn, FirstRow, LastRow;  // empty when first > last
@@ -66,7 +68,7 @@ CellSpan CellsOf(const SpriteBlit& b) {
 
 // Fills the frame's cell lists from its copies.
 void IndexCells(FrameBlits& frame) {
-    frame.CellStart.assign(kCells + 1, 0);
+    frame.CellStart.fill(0);
     auto forEachCell = [&frame](auto&& visit) {
         for (std::size_t i = 0; i < frame.Blits.size(); ++i) {
             const CellSpan span = CellsOf(frame.Blits[i]);
@@ -77,7 +79,8 @@ void IndexCells(FrameBlits& frame) {
     forEachCell([&frame](int cell, std::size_t) { ++frame.CellStart[cell + 1]; });
     for (int cell = 0; cell < kCells; ++cell) frame.CellStart[cell + 1] += frame.CellStart[cell];
     frame.CellBlits.resize(frame.CellStart[kCells]);
-    std::vector<std::uint32_t> next(frame.CellStart.begin(), frame.CellStart.end() - 1);
+    std::array<std::uint32_t, kCells> next;
+    std::copy(frame.CellStart.begin(), frame.CellStart.end() - 1, next.begin());
     forEachCell([&frame, &next](int cell, std::size_t i) { frame.CellBlits[next[cell]++] = static_cast<std::uint16_t>(i); });
 }
 

@@ -23,14 +23,6 @@ struct SpriteBlit {
     }
 };
 
-// The sprite copies of one frame, in drawing order, and for every cell of
-// the grid the copies that reach into it.
-struct FrameBlits {
-    std::vector<SpriteBlit> Blits;
-    std::vector<std::uint16_t> CellBlits;  // each cell's copies, cell after cell
-    std::vector<std::uint32_t> CellStart;  // cell i's copies start at CellStart[i]
-};
-
 // The redraw state every drawing call of the game works on: the sprite table,
 // the image planes, the draw target and the grid of 32 x 32 cells that
 // sprites covered since the last restore. The game manager owns one and
@@ -41,10 +33,19 @@ struct CGameCanvas {
     static constexpr int kCellSize = 32;
     static constexpr int kScreenWidth = kColumns * kCellSize;  // 512
     static constexpr int kScreenHeight = kRows * kCellSize;    // 352
+    static constexpr int kCells = kColumns * kRows;
+
+    // The sprite copies of one frame, in drawing order, and for every cell
+    // of the grid the copies that reach into it.
+    struct FrameBlits {
+        std::vector<SpriteBlit> Blits;
+        std::vector<std::uint16_t> CellBlits;       // each cell's copies, cell after cell
+        std::array<std::uint32_t, kCells + 1> CellStart{};  // cell i's start in CellBlits
+    };
 
     SpriteEntry Sprites[kSpriteCount]{};
     // Column-major: the cell of column cx and row ry is cx * kRows + ry.
-    std::uint8_t DirtyGrid[kColumns * kRows]{};
+    std::uint8_t DirtyGrid[kCells]{};
     bool FullRedraw = false;
     std::int32_t BackgroundIndex = 0;
     // Not owned. A null plane, or one whose image is missing (no surface),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,50 @@ TEST_F(BoardTest, BlocksNotConnectedToTheTopRowDrop) {
         EXPECT_EQ(board.DroppedCount, c.count) << c.name;
         EXPECT_EQ(board.DroppedSum, c.sum) << c.name;
         EXPECT_EQ(board.DroppedSevens, c.sevens) << c.name;
+    }
+}
+
+// Random boards of every density, against a plain breadth-first search:
+// the same blocks hold, the same ones are marked loose, nothing else is
+// marked. Blocks at the bottom of one column and the top of the next are
+// not neighbours.
+TEST_F(BoardTest, ConnectedBlocksMatchAPlainSearch) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        CBoard board;
+        const unsigned density = 1 + round % 9;  // in tenths
+        for (int i = 0; i < CBoard::kCells; ++i)
+            board.Cells[i] = random() % 10 < density ? static_cast<std::int32_t>(1 + random() % 7) : 0;
+        if (round % 5 == 0)  // a column full to the bottom beside one empty but for its top
+            for (int r = 0; r < CBoard::kRows; ++r) {
+                board.Cells[CBoard::Index(2, r)] = 3;
+                board.Cells[CBoard::Index(3, r)] = r == 0 ? 4 : 0;
+            }
+        bool held[CBoard::kCells]{};
+        std::vector<int> queue;
+        for (int c = 0; c < CBoard::kColumns; ++c)
+            if (board.Cell(c, 0) > 0) held[CBoard::Index(c, 0)] = true, queue.push_back(CBoard::Index(c, 0));
+        while (!queue.empty()) {
+            const int i = queue.back();
+            queue.pop_back();
+            const int c = i / CBoard::kRows, r = i % CBoard::kRows;
+            for (auto [dc, dr] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int nc = c + dc, nr = r + dr;
+                if (nc < 0 || nc >= CBoard::kColumns || nr < 0 || nr >= CBoard::kRows) continue;
+                const int n = CBoard::Index(nc, nr);
+                if (board.Cells[n] > 0 && !held[n]) held[n] = true, queue.push_back(n);
+            }
+        }
+        bool anyLoose = false;
+        std::int32_t expected[CBoard::kCells];
+        for (int i = 0; i < CBoard::kCells; ++i) {
+            const bool loose = board.Cells[i] > 0 && !held[i];
+            expected[i] = loose ? CBoard::kMarkLoose : 0;
+            anyLoose |= loose;
+        }
+        const bool reported = board.DropUnconnected(false) != 0;
+        ASSERT_EQ(reported, anyLoose) << "round " << round;
+        ASSERT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(board.Marks))) << "round " << round;
     }
 }
 
