@@ -1,7 +1,8 @@
 // One whole frame of the game on the headless backend (logic, drawing onto
 // the 512 x 352 screen, present) against one memcpy of a 512 x 352 frame of
 // 32-bit pixels. The game runs its title screen with the computer playing,
-// so every frame moves sprites. Hot rows reuse one frame buffer; the cold
+// so every frame moves sprites; play rows a started game, standing still or
+// with the player walking. Hot rows reuse one frame buffer; the cold
 // memcpy row walks through 64 MB of frames so no source or destination is
 // in the cache.
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=10.
@@ -42,7 +43,16 @@ CHeadlessGame& GameIn(std::int32_t state) {
     return *game;
 }
 
-void GameFrameRow(benchmark::State& state, std::int32_t gameState) {
+// Walking rows press LEFT or RIGHT every fourth frame, three steps each
+// way, so the player, its landing marker and its arrow move.
+void WalkingFrame(CHeadlessGame& game, int frame) {
+    constexpr std::uint8_t kLeft = 0xCB, kRight = 0xCD;
+    const std::uint8_t key = frame / 12 % 2 == 0 ? kLeft : kRight;
+    game.SetKey(key, frame % 4 == 0);
+    game.Frame();
+}
+
+void GameFrameRow(benchmark::State& state, std::int32_t gameState, bool walking = false) {
     CHeadlessGame& game = GameIn(gameState);
     // The picture of the state: far more than a couple of colours on a
     // screen of the right size.
@@ -55,7 +65,23 @@ void GameFrameRow(benchmark::State& state, std::int32_t gameState) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state) game.Frame();
+    if (walking) {
+        // The walk must show: some frame of it differs from the one before.
+        bool moved = false;
+        for (int frame = 0; frame < 24; ++frame) {
+            WalkingFrame(game, frame);
+            const auto next = game.FramePixels();
+            moved |= next != pixels;
+        }
+        if (!moved || game.State() != gameState) {
+            state.SkipWithError("the walking player moved nothing on the screen");
+            return;
+        }
+        int frame = 0;
+        for (auto _ : state) WalkingFrame(game, frame++);
+    } else {
+        for (auto _ : state) game.Frame();
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
 }
 
@@ -85,6 +111,7 @@ void BM_GameFrameMenu(benchmark::State& state) {
 
 void BM_GameFrameTitle(benchmark::State& state) { GameFrameRow(state, kStateTitle); }
 void BM_GameFramePlay(benchmark::State& state) { GameFrameRow(state, kStatePlay); }
+void BM_GameFramePlayWalking(benchmark::State& state) { GameFrameRow(state, kStatePlay, true); }
 
 void MemcpyRow(benchmark::State& state, std::size_t frames) {
     std::vector<std::uint8_t> source(kFrameBytes * frames), destination(kFrameBytes * frames);
@@ -109,6 +136,7 @@ void BM_FrameMemcpyCold(benchmark::State& state) { MemcpyRow(state, 64 * 1024 * 
 // Fixed counts: the interleaved repetitions must each run as many.
 BENCHMARK(BM_GameFrameTitle)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_GameFramePlay)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_GameFramePlayWalking)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_GameFrameMenu)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_FrameMemcpyHot)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 BENCHMARK(BM_FrameMemcpyCold)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -123,6 +123,13 @@ void CHeadlessGame::Press(std::uint8_t keyCode) {
     Frame();
 }
 
+void CHeadlessGame::SetKey(std::uint8_t keyCode, bool down) {
+    if (down)
+        platform::headless::PressKey(keyCode);
+    else
+        platform::headless::ReleaseKey(keyCode);
+}
+
 void CHeadlessGame::OpenMenu() {
     // The loop also darkens the saved picture; that costs nothing per frame.
     BltPlacement placement;

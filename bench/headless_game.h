@@ -31,6 +31,8 @@ public:
     void Frame();
     // A frame with the key (a DirectInput key code) down, then one with it up.
     void Press(std::uint8_t keyCode);
+    // Holds or lets go of the key for the frames that follow.
+    void SetKey(std::uint8_t keyCode, bool down);
     // The settings menu over the current picture, as F1 opens it; then
     // MenuFrame() is one frame of the loop with the menu open.
     void OpenMenu();
