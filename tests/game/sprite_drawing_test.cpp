@@ -278,7 +278,7 @@ TEST_F(CanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
     referenceCanvas.Target = reference.get();
 
     struct Draw {
-        int x, y, sprite, srcY = 0, h = -1;
+        int x, y, sprite, srcY = 0, h = -1, w = -1;
     };
     auto randomDraw = [&random]() -> Draw {
         const int sprite = static_cast<int>(random() % kSpriteCount);
@@ -287,6 +287,9 @@ TEST_F(CanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
     };
     std::vector<Draw> draws;
     for (int i = 0; i < 20; ++i) draws.push_back(randomDraw());
+    // Sprites 0 and 128 both start at (0, 0) of their images: the same
+    // source rectangle from another image.
+    draws.push_back({100, 100, 0, 0, 16, 16});
     SetBackground(kImageBack);
     for (int frame = 0; frame < 200; ++frame) {
         // Most sprites stay where they were; a few change each frame.
@@ -301,6 +304,8 @@ TEST_F(CanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
             default: std::swap(draws[i], draws[random() % draws.size()]); break;
             }
         }
+        for (Draw& d : draws)
+            if (d.w == 16 && frame % 7 == 0) d.sprite = 128 - d.sprite;
         if (frame % 50 == 20) SetBackground(frame % 100 == 20 ? kImageScoreBack : kImageBack);
         const bool restores = frame % 37 != 5;
         const int flashAfter = frame % 29 == 7 ? static_cast<int>(random() % draws.size()) : -1;
@@ -313,7 +318,7 @@ TEST_F(CanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
             if (restores) RestoreBackground();
             for (int i = 0; i < static_cast<int>(draws.size()); ++i) {
                 const Draw& d = draws[static_cast<std::size_t>(i)];
-                DrawSprite(d.x, d.y, d.sprite, 0, d.srcY, -1, d.h);
+                DrawSprite(d.x, d.y, d.sprite, 0, d.srcY, d.w, d.h);
                 if (i == flashAfter) FillScreenGrey(60);
             }
         };

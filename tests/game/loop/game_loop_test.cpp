@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,18 @@ protected:
         EXPECT_EQ(ReadPackedFile(name, data), kPackedReadOk) << name;
         return data;
     }
+    // Five old entries, all below a score of 0, so a lost game ranks first;
+    // returns the file's decoded bytes.
+    static Bytes WriteRankingBelowZero() {
+        Bytes old(CRankingTable::kFileSize);
+        for (int i = 0; i < CRankingTable::kEntryCount; ++i) {
+            std::memcpy(&old[20 * i], ("OLD" + std::to_string(i) + "    ").c_str(), 8);
+            const std::int32_t score = -1 - i;
+            std::memcpy(&old[20 * i + 12], &score, 4);
+        }
+        EXPECT_EQ(WritePackedFile("teskar4.sav", old.data(), static_cast<std::uint32_t>(old.size())), kPackedWriteOk);
+        return old;
+    }
     static bool StateFilesExist() {
         return platform::headless::FileExists("/game/teskar4.sav") && platform::headless::FileExists("/game/teskar4.dat") &&
                platform::headless::FileExists("/game/pad.dat");
@@ -230,14 +243,7 @@ TEST_F(GameLoopTest, WithoutInputTheDemonstrationPlaysThenTheRankingThenTheTitle
 }
 
 TEST_F(GameLoopTest, ALostGameEntersItsNameFirstInTheSavedRanking) {
-    // Five old entries, all below a score of 0, so the lost game ranks first.
-    Bytes old(CRankingTable::kFileSize);
-    for (int i = 0; i < CRankingTable::kEntryCount; ++i) {
-        std::memcpy(&old[20 * i], ("OLD" + std::to_string(i) + "    ").c_str(), 8);
-        const std::int32_t score = -1 - i;
-        std::memcpy(&old[20 * i + 12], &score, 4);
-    }
-    ASSERT_EQ(WritePackedFile("teskar4.sav", old.data(), static_cast<std::uint32_t>(old.size())), kPackedWriteOk);
+    const Bytes old = WriteRankingBelowZero();
 
     enum class Phase { Start, Fall, ToNameEntry, Name, Ranking } phase = Phase::Start;
     KeyTaps start({kScanEnter});
@@ -449,6 +455,45 @@ TEST_F(GameLoopTest, WithoutADisplayTheGameSaysSoAndEndsWithAnErrorCode) {
 // a few of them: the sanitizer build runs the full length and checks for
 // leaks at exit. The frames are split into shards, each a game of its own
 // with its own keys, so no one test nears the time-out under a sanitizer.
+// A frame drawn on top of the last one, where only the cells that changed
+// are drawn again, shows what drawing that frame from the whole background
+// shows: through the title, play with random keys, game over, name entry
+// and ranking.
+TEST_F(GameLoopTest, EveryFrameShowsWhatDrawingItFromScratchShows) {
+    static constexpr platform::BYTE kKeys[] = {kScanEnter, kScanX, kScanZ, kScanUp, kScanDown, kScanLeft, kScanRight};
+    std::mt19937 random(99);
+    std::set<std::int32_t> checked;
+    WriteRankingBelowZero();
+    Run(
+        [&](Frame& f) {
+            CPlaneBase* screen = f.Manager.Canvas.Target;
+            if (f.Number == 6000) {
+                f.App.Close();
+                return;
+            }
+            if (screen != nullptr && f.Number % 3 == 0) {
+                const auto drawn = game_test::PixelsOf(*screen);
+                f.Manager.Canvas.FullRedraw = true;
+                f.Manager.DrawAll(screen);
+                ASSERT_EQ(drawn, game_test::PixelsOf(*screen))
+                    << "frame " << f.Number << " in state " << f.Manager.GetState();
+                checked.insert(f.Manager.GetState());
+            }
+            // Down held most of the time loses games quickly; the other keys
+            // come and go.
+            for (platform::BYTE key : kKeys) {
+                if (random() % (key == kScanDown ? 4 : 3) != 0)
+                    platform::headless::ReleaseKey(key);
+                else
+                    platform::headless::PressKey(key);
+            }
+            if (f.Number % 400 < 300) platform::headless::PressKey(kScanDown);
+        },
+        6001);
+    for (std::int32_t state : {kStateTitle, kStateReady, kStatePlay, kStateGameOverFall, kStateNameEntry, kStateRanking})
+        EXPECT_EQ(checked.count(state), 1u) << "no frame checked in state " << state;
+}
+
 class RandomKeysTest : public GameLoopTest, public ::testing::WithParamInterface<int> {
 public:
     static constexpr int kShards = 4;
