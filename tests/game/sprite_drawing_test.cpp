@@ -17,6 +17,19 @@ using game_test::CanvasTest;
 using game_test::CodedPixel;
 using game_test::PixelAt;
 
+// Key-green pixels scattered through the sprite images, so keyed copies
+// leave background showing through.
+class KeyedCanvasTest : public CanvasTest {
+protected:
+    void ScatterKeyGreen(std::mt19937& random) {
+        for (int image : {kImageTips, kImageText, kImageFont, kImageTitle}) {
+            CSurfaceInfo* s = images_[image]->GetSurfaceInfo();
+            for (int i = 0; i < 4000; ++i)
+                PixelAt(*images_[image], random() % s->GetWidth(), random() % s->GetHeight()) = 0x00FF00;
+        }
+    }
+};
+
 TEST(GamePartTest, InactivePartDrawsNothingAndPartsWithoutOverridesDoNothing) {
     struct Counting : CGamePart {
         int draws = 0;
@@ -222,15 +235,9 @@ TEST_F(CanvasTest, FillScreenGreyBrightensEverythingAndAsksForAFullRedraw) {
 
 // After any sequence of frames, restoring only the dirty cells and drawing
 // gives the same picture as restoring everything and drawing.
-TEST_F(CanvasTest, DirtyCellRedrawMatchesFullRedraw) {
-    // Key-green pixels scattered through the sprite images, so keyed copies
-    // leave background showing through.
+TEST_F(KeyedCanvasTest, DirtyCellRedrawMatchesFullRedraw) {
     std::mt19937 random(7);
-    for (int image : {kImageTips, kImageText, kImageFont, kImageTitle}) {
-        CSurfaceInfo* s = images_[image]->GetSurfaceInfo();
-        for (int i = 0; i < 4000; ++i)
-            PixelAt(*images_[image], random() % s->GetWidth(), random() % s->GetHeight()) = 0x00FF00;
-    }
+    ScatterKeyGreen(random);
     auto reference = game_test::MakeCodedPlane(512, 352, 15);
     SetBackground(kImageBack);
     RestoreBackground();
@@ -265,13 +272,9 @@ TEST_F(CanvasTest, DirtyCellRedrawMatchesFullRedraw) {
 // sprites that stay, move, appear, vanish, overlap and change order, a
 // background switch, a flash in the middle of a frame, a frame that does
 // not restore, a new target and a missing background.
-TEST_F(CanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
+TEST_F(KeyedCanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
     std::mt19937 random(9);
-    for (int image : {kImageTips, kImageText, kImageFont, kImageTitle}) {
-        CSurfaceInfo* s = images_[image]->GetSurfaceInfo();
-        for (int i = 0; i < 4000; ++i)
-            PixelAt(*images_[image], random() % s->GetWidth(), random() % s->GetHeight()) = 0x00FF00;
-    }
+    ScatterKeyGreen(random);
     auto otherTarget = game_test::MakeCodedPlane(512, 352, 14);
     auto reference = game_test::MakeCodedPlane(512, 352, 15);
     CGameCanvas referenceCanvas = canvas_;
