@@ -1,5 +1,6 @@
 #include "game/board.h"
 
+#include <bit>
 #include <cstring>
 
 #include "game/effect_pool.h"
@@ -130,6 +131,11 @@ constexpr CellBits RowBits(int row) {
     return bits;
 }
 
+int LowestBit(CellBits bits) {
+    const auto low = static_cast<std::uint64_t>(bits);
+    return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(bits >> 64));
+}
+
 constexpr CellBits kTopRow = RowBits(0);
 constexpr CellBits kBottomRow = RowBits(CBoard::kRows - 1);
 
@@ -138,9 +144,10 @@ constexpr CellBits kBottomRow = RowBits(CBoard::kRows - 1);
 bool CBoard::MarkConnected() {
     // Blocks of row 0 hold; every block reached from them through side-by-side
     // neighbours holds too. Held blocks end as 0, loose ones as 16.
-    CellBits blocks = 0;
-    for (int i = 0; i < kCells; ++i)
-        if (Cells[i] > 0) blocks |= CellBits{1} << i;
+    std::uint64_t low = 0, high = 0;  // cells 0 to 63, 64 to 76
+    for (int i = 0; i < 64; ++i) low |= std::uint64_t{Cells[i] > 0} << i;
+    for (int i = 64; i < kCells; ++i) high |= std::uint64_t{Cells[i] > 0} << (i - 64);
+    const CellBits blocks = CellBits{high} << 64 | low;
     CellBits held = blocks & kTopRow;
     for (;;) {
         // A step up from a column's top would wrap to the previous column's
@@ -152,7 +159,8 @@ bool CBoard::MarkConnected() {
         held = grown;
     }
     const CellBits loose = blocks & ~held;
-    for (int i = 0; i < kCells; ++i) Marks[i] = (loose >> i & 1) != 0 ? kMarkLoose : 0;
+    std::memset(Marks, 0, sizeof Marks);
+    for (CellBits rest = loose; rest != 0; rest &= rest - 1) Marks[LowestBit(rest)] = kMarkLoose;
     return loose != 0;
 }
 
