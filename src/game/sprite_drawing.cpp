@@ -81,7 +81,7 @@ void IndexCells(FrameBlits& frame) {
     frame.CellBlits.resize(frame.CellStart[kCells]);
     std::array<std::uint32_t, kCells> next;
     std::copy(frame.CellStart.begin(), frame.CellStart.end() - 1, next.begin());
-    forEachCell([&frame, &next](int cell, std::size_t i) { frame.CellBlits[next[cell]++] = static_cast<std::uint16_t>(i); });
+    forEachCell([&frame, &next](int cell, std::size_t i) { frame.CellBlits[next[cell]++] = static_cast<std::uint32_t>(i); });
 }
 
 // The cell shows the same copies, in the same order, in both frames.

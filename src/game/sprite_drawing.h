@@ -39,7 +39,7 @@ struct CGameCanvas {
     // of the grid the copies that reach into it.
     struct FrameBlits {
         std::vector<SpriteBlit> Blits;
-        std::vector<std::uint16_t> CellBlits;       // each cell's copies, cell after cell
+        std::vector<std::uint32_t> CellBlits;       // each cell's copies, cell after cell
         std::array<std::uint32_t, kCells + 1> CellStart{};  // cell i's start in CellBlits
     };
 

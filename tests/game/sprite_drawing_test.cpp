@@ -285,7 +285,11 @@ TEST_F(KeyedCanvasTest, CollectedFramesMatchDrawingEverythingAtOnce) {
     };
     auto randomDraw = [&random]() -> Draw {
         const int sprite = static_cast<int>(random() % kSpriteCount);
-        if (random() % 4 == 0) return {static_cast<int>(random() % 512), static_cast<int>(random() % 352), 93, 4, 20};
+        // A window into a sprite (the gauge's way); half of them run off
+        // the bottom of the image, which stretches what is left.
+        if (random() % 4 == 0)
+            return {static_cast<int>(random() % 512), static_cast<int>(random() % 352), 93,
+                    random() % 2 == 0 ? 4 : 270, 40};
         return {static_cast<int>(random() % 600) - 48, static_cast<int>(random() % 440) - 48, sprite};
     };
     std::vector<Draw> draws;
