@@ -127,4 +127,31 @@ private:
     CSurfaceInfo* surface_;
 };
 
+// The two locks of one blit: the destination first, then the source,
+// released in reverse order on every path. A lock that throws (a surface
+// that is its own source does, on the second lock) still releases the first.
+class CBltLocks {
+public:
+    CBltLocks(CSurfaceInfo* destination, CSurfaceInfo* source) {
+        if (destination->Lock() != 0) return;
+        destination_.surface = destination;
+        if (source->Lock() != 0) return;
+        source_.surface = source;
+    }
+    CBltLocks(const CBltLocks&) = delete;
+    CBltLocks& operator=(const CBltLocks&) = delete;
+    // Both surfaces are locked.
+    bool Held() const { return source_.surface != nullptr; }
+
+private:
+    struct Unlocker {
+        CSurfaceInfo* surface = nullptr;
+        ~Unlocker() {
+            if (surface) surface->Unlock();
+        }
+    };
+    Unlocker destination_;  // members are destroyed in reverse: the source first
+    Unlocker source_;
+};
+
 }  // namespace tobikumoGameSDK3rd

@@ -15,15 +15,12 @@ bool ProcessorHasMmx() {
 }
 
 // Locks, finds the pair's loop and runs it through `run` (which may choose
-// another routine for the pair); the guards unlock on every path, an
-// exception from the second lock included.
+// another routine for the pair); the locks are released on every path.
 template <class Run>
 BltResult LockAndRun(BltKind kind, CSurfaceInfo* src, CSurfaceInfo* dst, Run run) {
     if (src == nullptr || dst == nullptr) return BltResult::Error;
-    if (dst->Lock() != 0) return BltResult::Error;
-    CSurfaceLockGuard dstGuard(dst);
-    if (src->Lock() != 0) return BltResult::Error;
-    CSurfaceLockGuard srcGuard(src);
+    const CBltLocks locks(dst, src);
+    if (!locks.Held()) return BltResult::Error;
 
     const SurfaceType srcType = src->GetType();
     const SurfaceType dstType = dst->GetType();

@@ -96,12 +96,8 @@ BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPla
                                         {static_cast<BYTE>(params[0]), static_cast<BYTE>(params[1])});
     }
 
-    // The destination first, then the source; released in reverse order, on
-    // every path, an exception included.
-    if (Lock() != 0) return BltResult::Error;
-    CSurfaceLockGuard dstGuard(this);
-    if (src->Lock() != 0) return BltResult::Error;
-    CSurfaceLockGuard srcGuard(src);
+    const CBltLocks locks(this, src);
+    if (!locks.Held()) return BltResult::Error;
 
     const SurfaceType srcType = src->GetType();
     const SurfaceType dstType = GetType();

@@ -19,13 +19,8 @@ BltResult CSurfaceInfo::GeneralMorph(BltKind kind, CSurfaceInfo* src, const Morp
     if (kind != BltKind::Copy && kind != BltKind::CopyKeyed && kind != BltKind::BlendAlpha) return BltResult::Error;
     if (src == nullptr) return BltResult::Error;
 
-    // The destination first, then the source; released in reverse order on
-    // every path, an exception included (a surface that is its own source
-    // throws on the second lock).
-    if (Lock() != 0) return BltResult::Error;
-    CSurfaceLockGuard dstGuard(this);
-    if (src->Lock() != 0) return BltResult::Error;
-    CSurfaceLockGuard srcGuard(src);
+    const CBltLocks locks(this, src);
+    if (!locks.Held()) return BltResult::Error;
 
     const SurfaceType srcType = src->GetType();
     const SurfaceType dstType = GetType();
