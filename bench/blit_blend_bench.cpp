@@ -169,8 +169,8 @@ struct Scene {
 };
 
 // The exact result of one blit of a pixel (per colour byte): source-over
-// as the tables give it, or the constant-rate blend with two truncating
-// shifts.
+// as the tables give it, or the constant-rate blend of the vector routine,
+// the two weighted values added and divided by 256 once.
 std::uint32_t Expected(Kind kind, std::uint32_t s, std::uint32_t d) {
     std::uint32_t out = 0;
     const std::uint32_t a = s >> 24;
@@ -178,7 +178,7 @@ std::uint32_t Expected(Kind kind, std::uint32_t s, std::uint32_t d) {
     for (int i = 0; i < 24; i += 8) {
         const std::uint32_t sc = (s >> i) & 0xFF, dc = (d >> i) & 0xFF;
         const std::uint32_t c = kind == SourceAlpha ? a * sc / 255 + (255 - a) * dc / 255
-                                                    : ((sc * kRate) >> 8) + ((dc * (255 - kRate)) >> 8);
+                                                    : (sc * kRate + dc * (255 - kRate)) / 256;
         out |= c << i;
     }
     return out;

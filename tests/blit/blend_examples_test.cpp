@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blit/blend/blend_dispatch.h"
+#include "blit/blend/blend_rows.h"
 #include "blit/core/blend_tables.h"
 #include "surface/surface_info.h"
 #include "foundation/cpu_features.h"
@@ -144,12 +145,15 @@ TEST_F(BlendExamples, VectorAndTableRoutinesOfXrgb8888EachKeepTheirArithmetic) {
         DWORD rate;
         Bytes vector, table;
     };
+    // Vector: floor((s * rate + d * (255 - rate)) / 256) per channel.
+    // Table: Mul[rate][s] + Inv[rate][d], each rounded down by 255 alone.
     const Row rows[] = {
         {"rate 255", {255, 0, 1, 9}, {7, 7, 7, 7}, 255, {254, 0, 0, 0}, {255, 0, 1, 0}},
         {"rate 0", {7, 7, 7, 7}, {255, 0, 1, 9}, 0, {254, 0, 0, 0}, {255, 0, 1, 0}},
-        {"rate 128", {255, 255, 255, 0}, {255, 255, 100, 0}, 128, {253, 253, 176, 0}, {255, 255, 177, 0}},
+        {"rate 0 keeps a destination channel of 0", {7, 7, 7, 7}, {0, 2, 128, 9}, 0, {0, 1, 127, 0}, {0, 2, 128, 0}},
+        {"rate 128", {255, 255, 255, 0}, {255, 255, 100, 0}, 128, {254, 254, 177, 0}, {255, 255, 177, 0}},
         {"equal pixels", {200, 200, 200, 0}, {200, 200, 200, 0x5A}, 128, {199, 199, 199, 0}, {200, 200, 200, 0x5A}},
-        {"rate 64", {150, 150, 150, 0}, {100, 100, 100, 0}, 64, {111, 111, 111, 0}, {111, 111, 111, 0}},
+        {"rate 64: 150 over 100", {150, 150, 150, 0}, {100, 100, 100, 0}, 64, {112, 112, 112, 0}, {111, 111, 111, 0}},
     };
     ASSERT_NE(CCpuFeatures::GetInstance()->GetCpuType() & CpuTypeMmx, 0);
     for (const Row& r : rows) EXPECT_EQ(BlendOne(14, T::XRGB8888, r.s, T::XRGB8888, r.d, r.rate), r.vector) << r.what;
@@ -159,6 +163,46 @@ TEST_F(BlendExamples, VectorAndTableRoutinesOfXrgb8888EachKeepTheirArithmetic) {
     }
     WithoutProcessorFeatures noFeatures;
     for (const Row& r : rows) EXPECT_EQ(BlendOne(14, T::XRGB8888, r.s, T::XRGB8888, r.d, r.rate), r.table) << r.what;
+}
+
+// At the two end rates the vector routine lowers every channel of the pixel
+// it copies by one (0 stays 0): rate 255 gives floor(255 * s / 256), rate 0
+// floor(255 * d / 256). A row of all 256 values runs through the whole
+// steps, the masked and the one-pixel steps of every vector width.
+TEST_F(BlendExamples, VectorRoutineAtTheEndRatesLowersEachChannelByOne) {
+    ASSERT_NE(CCpuFeatures::GetInstance()->GetCpuType() & CpuTypeMmx, 0);
+    const auto blendRow = [](DWORD rate, bool sweepSource) {
+        TestSurface src(256, 1, T::XRGB8888), dst(256, 1, T::XRGB8888);
+        for (int i = 0; i < 256; ++i) {
+            const std::uint8_t sweep[4] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                           static_cast<std::uint8_t>(i), 0x77};
+            const std::uint8_t other[4] = {static_cast<std::uint8_t>(i / 2), 33, static_cast<std::uint8_t>(200 - i / 2),
+                                           0x77};
+            std::memcpy(src.pixel(i, 0), sweepSource ? sweep : other, 4);
+            std::memcpy(dst.pixel(i, 0), sweepSource ? other : sweep, 4);
+        }
+        EXPECT_EQ(dst.info().GeneralBlt(BltKind::BlendRate, &src.info(), nullptr, &rate), BltResult::Ok);
+        int wrong = 0;
+        for (int i = 0; i < 256; ++i) {
+            const Bytes expected = {static_cast<std::uint8_t>(i == 0 ? 0 : i - 1),
+                                    static_cast<std::uint8_t>(i == 255 ? 0 : 254 - i),
+                                    static_cast<std::uint8_t>(i == 0 ? 0 : i - 1), 0};
+            const Bytes got(dst.pixel(i, 0), dst.pixel(i, 0) + 4);
+            if (got != expected && ++wrong <= 3) {
+                ADD_FAILURE() << "rate " << rate << " value " << i << ": " << int{got[0]} << ", " << int{got[1]} << ", "
+                              << int{got[2]} << ", " << int{got[3]};
+            }
+        }
+        return wrong;
+    };
+    for (blend_rows::VectorWidth width :
+         {blend_rows::VectorWidth::Avx2, blend_rows::VectorWidth::Sse2, blend_rows::VectorWidth::None}) {
+        if (width > blend_rows::WidestVectors()) continue;
+        blend_rows::LimitVectors(width);
+        EXPECT_EQ(blendRow(255, true), 0) << "vector width " << static_cast<int>(width);
+        EXPECT_EQ(blendRow(0, false), 0) << "vector width " << static_cast<int>(width);
+    }
+    blend_rows::LimitVectors(blend_rows::VectorWidth::Avx2);
 }
 
 // Source columns a one-row stretch shows: the vector routine samples before

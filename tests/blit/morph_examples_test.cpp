@@ -272,6 +272,39 @@ TEST(MorphScan, PolygonsOfNoHeightOrWithAnUpwardSideDrawNothing) {
     EXPECT_TRUE(grid.Unchanged());
 }
 
+// Which shapes draw: the two sides from the top vertex (topmost, then
+// leftmost) must both run downwards, and the winding is read at the top
+// vertex from its two neighbours. A top vertex given twice leaves it no
+// turn to read there: taken as clockwise, an anticlockwise polygon gets its
+// sides the wrong way round and draws only where they meet.
+TEST(MorphScan, WhichPolygonsDraw) {
+    struct Case {
+        const char* what;
+        std::initializer_list<POINT> points;
+        int drawn;          // pixels: the rows' widths worked out from the shape
+        int row, from, to;  // one row's span, {-1, -1} for none
+    };
+    const Case cases[] = {
+        {"clockwise square, top vertex twice", {{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}, 121, 5, 0, 10},
+        {"anticlockwise square, top vertex twice", {{0, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}, 0, 5, -1, -1},
+        {"anticlockwise square, top vertex again at the end", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, 0, 5, -1,
+         -1},
+        {"anticlockwise triangle, apex twice: the apex only", {{5, 0}, {5, 0}, {0, 10}, {10, 10}}, 1, 0, 5, 5},
+        {"anticlockwise square, bottom vertex twice", {{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}, 121, 5, 0, 10},
+        {"notch into the right side", {{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}}, 96, 5, 0, 5},
+        {"notch into the left side", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}}, 96, 5, 5, 10},
+        {"notch into the top edge", {{0, 0}, {5, 5}, {10, 0}, {10, 10}, {0, 10}}, 0, 5, -1, -1},
+        {"notch into the bottom edge", {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}, 0, 5, -1, -1},
+        {"hourglass: the upper half only", {{0, 0}, {10, 0}, {0, 10}, {10, 10}}, 36, 5, 5, 5},
+    };
+    for (const Case& c : cases) {
+        MorphGrid grid;
+        EXPECT_EQ(grid.Draw(c.points, c.points), BltResult::Ok) << c.what;
+        EXPECT_EQ(grid.DrawnCount(), c.drawn) << c.what;
+        EXPECT_EQ(grid.Span(c.row), std::make_pair(c.from, c.to)) << c.what;
+    }
+}
+
 TEST(MorphScan, ClipRectangleIsCutToTheDestination) {
     const RECT clip = {-50, -50, 500, 500};
     MorphGrid grid;

@@ -237,11 +237,12 @@ int ExpectedBlendResult(int kind, T src, T dst) {
     return kind != 10 && src == dst && !srcIsFormat ? 0 : 2;
 }
 
-std::uint32_t ShiftedRatePixel(std::uint32_t s, std::uint32_t d, int rate) {
+std::uint32_t VectorRatePixel(std::uint32_t s, std::uint32_t d, int rate) {
     std::uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
         const int sc = (s >> (8 * i)) & 0xFF, dc = (d >> (8 * i)) & 0xFF;
-        out |= static_cast<std::uint32_t>(((sc * rate) >> 8) + ((dc * (255 - rate)) >> 8)) << (8 * i);
+        const int weighted = sc * rate + dc * (255 - rate);
+        out |= static_cast<std::uint32_t>(weighted / 256) << (8 * i);
     }
     return out;
 }
@@ -255,7 +256,7 @@ void BlendPixel(int kind, T src, T dst, const std::uint8_t* s, std::uint8_t* d, 
         if (vector && src == T::XRGB8888 && dst == T::XRGB8888) {
             const std::uint32_t sv = s[0] | (s[1] << 8) | (s[2] << 16) | (static_cast<std::uint32_t>(s[3]) << 24);
             const std::uint32_t dv = d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<std::uint32_t>(d[3]) << 24);
-            const std::uint32_t out = ShiftedRatePixel(sv, dv, rate0);
+            const std::uint32_t out = VectorRatePixel(sv, dv, rate0);
             for (int i = 0; i < 4; ++i) d[i] = static_cast<std::uint8_t>(out >> (8 * i));
             break;
         }

@@ -16,8 +16,9 @@ bool BlendSupported(int kind, SurfaceType src, SurfaceType dst);
 int ExpectedBlendResult(int kind, SurfaceType src, SurfaceType dst);
 
 // What the vector routine of kind 14 (XRGB8888 onto itself) writes for one
-// pixel: per colour byte (s * rate >> 8) + (d * (255 - rate) >> 8), byte 3 = 0.
-std::uint32_t ShiftedRatePixel(std::uint32_t s, std::uint32_t d, int rate);
+// pixel: each colour byte floor((s * rate + d * (255 - rate)) / 256), the
+// weighted sum divided once, and byte 3 = 0; no equality test.
+std::uint32_t VectorRatePixel(std::uint32_t s, std::uint32_t d, int rate);
 
 // Writes into `d` what blend kind `kind` does to one destination pixel with
 // the source pixel `s`; rates are the low bytes of the parameter words.

@@ -84,6 +84,11 @@ TEST_F(ImageLoaderTest, VariantsThatOnlyRenderingDraws) {
         // Negative heights store the top row first; the platform's picture decoder takes them.
         {"24-bit top-down", MakeBmp(2, -2, 24, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}), -1},
         {"32-bit top-down", MakeBmp(2, -2, 32, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0}), -1},
+        // The fourth byte is no alpha, whichever way the rows run.
+        {"32-bit, fourth bytes not all 0",
+         MakeBmp(2, 2, 32, {255, 0, 0, 200, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 9}), 3},
+        {"32-bit top-down, fourth bytes not all 0",
+         MakeBmp(2, -2, 32, {0, 0, 255, 0, 0, 255, 0, 9, 255, 0, 0, 200, 255, 255, 255, 0}), -1},
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);

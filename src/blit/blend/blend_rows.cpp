@@ -78,12 +78,16 @@ TOBI_BLEND_INLINE __m128i BlendAlpha4(__m128i s, __m128i d) {
     return _mm_or_si128(_mm_and_si128(same, d), _mm_andnot_si128(same, blended));
 }
 
-TOBI_BLEND_INLINE __m128i BlendRateShifted4(__m128i s, __m128i d, __m128i ws, __m128i wd) {
+// s * rate + d * (255 - rate) is at most 65025: the 16-bit sum cannot
+// carry, and the logical shift reads it unsigned.
+TOBI_BLEND_INLINE __m128i BlendRateSummed4(__m128i s, __m128i d, __m128i ws, __m128i wd) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), ws), 8),
-                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wd), 8));
-    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), ws), 8),
-                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wd), 8));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), ws),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wd)),
+                                      8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), ws),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wd)),
+                                      8);
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -99,8 +103,8 @@ TOBI_BLEND_INLINE void BlendRateRowSse2(const std::uint8_t* s, std::uint8_t* d, 
     const __m128i ws = _mm_setr_epi16(r, r, r, 0, r, r, r, 0);
     const __m128i wd = _mm_setr_epi16(ir, ir, ir, 0, ir, ir, ir, 0);
     int i = 0;
-    for (; i + 4 <= width; i += 4, s += 16, d += 16) StoreV(d, BlendRateShifted4(LoadV(s), LoadV(d), ws, wd));
-    for (; i < width; ++i, s += 4, d += 4) Store32(d, BlendRateShiftedPixel(Load32(s), Load32(d), rate));
+    for (; i + 4 <= width; i += 4, s += 16, d += 16) StoreV(d, BlendRateSummed4(LoadV(s), LoadV(d), ws, wd));
+    for (; i < width; ++i, s += 4, d += 4) Store32(d, BlendRateSummedPixel(Load32(s), Load32(d), rate));
 }
 #endif
 
@@ -171,12 +175,14 @@ TOBI_AVX2 TOBI_BLEND_INLINE bool BlendAlpha8(__m256i sv, __m256i dv, __m256i& ou
 
 // Eight pixels at one rate; the weights hold rate (255 - rate) in the
 // colour lanes and 0 in the byte-3 lane.
-TOBI_AVX2 TOBI_BLEND_INLINE __m256i BlendRateShifted8(__m256i sv, __m256i dv, __m256i ws, __m256i wd) {
+TOBI_AVX2 TOBI_BLEND_INLINE __m256i BlendRateSummed8(__m256i sv, __m256i dv, __m256i ws, __m256i wd) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), ws), 8),
-                                        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), wd), 8));
-    const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ws), 8),
-                                        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), wd), 8));
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), ws),
+                                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), wd)),
+                                         8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ws),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), wd)),
+                                         8);
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -239,12 +245,12 @@ TOBI_AVX2 void BlendAlphaOntoX32Avx2(const std::uint8_t* s, std::ptrdiff_t srcPi
               [](__m256i sv, __m256i dv, __m256i& out) TOBI_AVX2 { return BlendAlpha8(sv, dv, out); });
 }
 
-TOBI_AVX2 void BlendRateShifted32Avx2(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
+TOBI_AVX2 void BlendRateSummed32Avx2(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
                                       std::ptrdiff_t dstPitch, int width, int height, std::uint8_t rate) {
     const __m256i ws = _mm256_set1_epi64x(static_cast<long long>(rate * 0x0000000100010001ull));
     const __m256i wd = _mm256_set1_epi64x(static_cast<long long>((255u - rate) * 0x0000000100010001ull));
     WalkRows8(s, srcPitch, d, dstPitch, width, height, [ws, wd](__m256i sv, __m256i dv, __m256i& out) TOBI_AVX2 {
-        out = BlendRateShifted8(sv, dv, ws, wd);
+        out = BlendRateSummed8(sv, dv, ws, wd);
         return true;
     });
 }
@@ -290,11 +296,11 @@ void BlendAlphaOntoX32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint
     }
 }
 
-void BlendRateShifted32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
+void BlendRateSummed32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
                         int width, int height, std::uint8_t rate) {
     const VectorWidth vectors = UsedVectors();
 #if defined(TOBI_HAVE_AVX2_BLEND_ROWS)
-    if (vectors == VectorWidth::Avx2) return BlendRateShifted32Avx2(s, srcPitch, d, dstPitch, width, height, rate);
+    if (vectors == VectorWidth::Avx2) return BlendRateSummed32Avx2(s, srcPitch, d, dstPitch, width, height, rate);
 #endif
 #if defined(__SSE2__)
     if (vectors == VectorWidth::Sse2) {
@@ -304,7 +310,7 @@ void BlendRateShifted32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uin
 #endif
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
         for (int i = 0; i < width; ++i) {
-            Store32(d + 4 * i, BlendRateShiftedPixel(Load32(s + 4 * i), Load32(d + 4 * i), rate));
+            Store32(d + 4 * i, BlendRateSummedPixel(Load32(s + 4 * i), Load32(d + 4 * i), rate));
         }
     }
 }

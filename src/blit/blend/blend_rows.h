@@ -25,17 +25,18 @@ void LimitVectors(VectorWidth width);
 void BlendAlphaOntoX32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
                        int width, int height);
 
-// 4-byte pixels at one rate with two truncating shifts: each colour byte
-// becomes ((s * rate) >> 8) + ((d * (255 - rate)) >> 8), byte 3 becomes 0.
-void BlendRateShifted32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
+// 4-byte pixels at one rate, the two products added before one shift: each
+// colour byte becomes (s * rate + d * (255 - rate)) >> 8, byte 3 becomes 0.
+// The sum is at most 255 * 255, so it fits a 16-bit lane.
+void BlendRateSummed32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch,
                         int width, int height, std::uint8_t rate);
 
-// One pixel of BlendRateShifted32.
-inline std::uint32_t BlendRateShiftedPixel(std::uint32_t s, std::uint32_t d, std::uint32_t rate) {
+// One pixel of BlendRateSummed32.
+inline std::uint32_t BlendRateSummedPixel(std::uint32_t s, std::uint32_t d, std::uint32_t rate) {
     std::uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= (((sc * rate) >> 8) + ((dc * (255 - rate)) >> 8)) << shift;
+        out |= ((sc * rate + dc * (255 - rate)) >> 8) << shift;
     }
     return out;
 }

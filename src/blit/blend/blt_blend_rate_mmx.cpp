@@ -23,7 +23,7 @@ std::int32_t BltBlendRateMMX<PixelXRGB8888, PixelXRGB8888>(const CSurfaceInfo& s
     const int height = clip.DstRect.bottom - clip.DstRect.top;
 
     if (clip.SameSize) {
-        blend_rows::BlendRateShifted32(srcRow, srcPitch, dstRow, dstPitch, width, height, pack.Rate);
+        blend_rows::BlendRateSummed32(srcRow, srcPitch, dstRow, dstPitch, width, height, pack.Rate);
         return 0;
     }
 
@@ -40,7 +40,7 @@ std::int32_t BltBlendRateMMX<PixelXRGB8888, PixelXRGB8888>(const CSurfaceInfo& s
             std::uint32_t sv, dv;
             std::memcpy(&sv, s + srcX * 4, 4);
             std::memcpy(&dv, d, 4);
-            const std::uint32_t out = blend_rows::BlendRateShiftedPixel(sv, dv, pack.Rate);
+            const std::uint32_t out = blend_rows::BlendRateSummedPixel(sv, dv, pack.Rate);
             std::memcpy(d, &out, 4);
             srcX += clip.XStep;
             columnError += clip.XRemainder;

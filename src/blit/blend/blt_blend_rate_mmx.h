@@ -6,12 +6,15 @@
 #include "blit/core/pixel_classes.h"
 
 // The constant-rate blend of XRGB8888 onto itself as the processor's vector
-// unit does it: per colour byte ((s * rate) >> 8) + ((d * (255 - rate)) >> 8),
-// the two quotients truncated apart, and byte 3 = 0. It differs from the
-// table loop: it is 0 to 2 lower per channel, has no equality test, and its
-// stretch samples a source pixel before stepping where the table walk steps
-// first. Same arguments and results as the table loop (1 when nothing is
-// visible, else 0).
+// unit does it: per colour byte (s * rate + d * (255 - rate)) >> 8, the two
+// products added in one 16-bit lane and shifted once, and byte 3 = 0. It
+// differs from the table loop, which rounds each weighted value down by 255
+// on its own: a channel may come out one higher or one lower; it has no
+// equality test (at rate 255 a channel becomes one less than the source's,
+// at rate 0 one less than the destination's, 0 staying 0), and its stretch
+// samples a source pixel before stepping where the table walk steps first.
+// Same arguments and results as the table loop (1 when nothing is visible,
+// else 0).
 namespace tobikumoGameSDK3rd {
 
 class CSurfaceInfo;

@@ -181,6 +181,13 @@ bool BmpRowsPresent(const BYTE* data, std::size_t size) {
     return offset <= size && stride * rows <= size - offset;
 }
 
+// In an uncompressed 32-bit BMP the fourth byte of a pixel is padding that
+// the display ignores; the decoder takes it for alpha whenever one pixel's
+// is not 0, which hid every pixel whose byte was 0.
+bool BmpFourthByteIsPadding(const BYTE* data, std::size_t size) {
+    return size >= 34 && Le32(data + 14) >= 40 && Le16(data + 28) == 32 && Le32(data + 30) == 0;
+}
+
 std::atomic<long long> g_pixelLimit{kMaxPicturePixels};
 
 }  // namespace
@@ -215,6 +222,9 @@ bool DecodePicture(const BYTE* data, std::size_t size, DecodedPicture* out) {
     out->height = h;
     out->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(pixels);
+    if (bmp && BmpFourthByteIsPadding(data, size)) {
+        for (std::size_t i = 3; i < out->rgba.size(); i += 4) out->rgba[i] = 255;
+    }
     return true;
 }
 

@@ -4,8 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "picture_test_images.h"
 #include "platform/fault_injection.h"
@@ -175,6 +182,64 @@ TEST(PictureLoader, TopDownBmpsShowTheSamePixelsAsBottomUpOnes) {
             picture->Release();
         }
     }
+}
+
+std::vector<BYTE> ReadDisk(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The fourth byte of an uncompressed 32-bit pixel is no alpha: a picture
+// whose fourth bytes are mostly 0, some not, shows every pixel's colour.
+// ImageMagick takes that byte for alpha too, so only the colours it decodes
+// (rgb:, alpha left out) are compared; the target is filled with a colour
+// the picture lacks, which a hidden pixel would keep.
+TEST(PictureLoader, FourthByteOfA32BitBmpIsNotAlpha) {
+    if (std::system("convert -version 2>/dev/null | grep -q '^Version: ImageMagick'") != 0) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    const std::vector<COLORREF> colours = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),    RGB(200, 100, 50),
+                                           RGB(10, 20, 30),  RGB(128, 64, 32), RGB(255, 255, 255), RGB(1, 2, 3)};
+    const BYTE fourth[8] = {0, 0, 255, 0, 7, 0, 128, 0};
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("picture_loader_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (int height : {-2, 2}) {
+        SCOPED_TRACE(height < 0 ? "top-down" : "bottom-up");
+        auto file = MakeBmpFile(40, 4, height, 32, colours);
+        for (int y = 0; y < 2; ++y) {
+            const int fileRow = height < 0 ? y : 1 - y;
+            for (int x = 0; x < 4; ++x) file[54 + static_cast<size_t>(fileRow * 16 + x * 4 + 3)] = fourth[y * 4 + x];
+        }
+        const auto bmp = dir / "fourth.bmp", rgb = dir / "fourth.rgb";
+        {
+            std::ofstream out(bmp, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        }
+        const std::string decode = "convert " + bmp.string() + " -depth 8 rgb:" + rgb.string() + " 2>/dev/null";
+        ASSERT_EQ(std::system(decode.c_str()), 0);
+        const std::vector<BYTE> theirs = ReadDisk(rgb);
+        ASSERT_EQ(theirs.size(), 8u * 3);
+        std::vector<COLORREF> expected;
+        for (size_t i = 0; i < 8; ++i) expected.push_back(RGB(theirs[i * 3], theirs[i * 3 + 1], theirs[i * 3 + 2]));
+        ASSERT_EQ(expected, colours) << "ImageMagick decodes the fixture's colours";
+
+        IPicture* picture = Load(file.data(), file.size());
+        ASSERT_NE(picture, nullptr);
+        LONG w = 0, h = 0;
+        picture->get_Width(&w);
+        picture->get_Height(&h);
+        DibTarget target(4, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) SetPixel(target.dc, x, y, RGB(9, 9, 9));
+        ASSERT_EQ(picture->Render(target.dc, 0, 0, 4, 2, 0, h, w, -h, nullptr), S_OK);
+        std::vector<COLORREF> ours;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) ours.push_back(target.At(x, y));
+        EXPECT_EQ(ours, expected);
+        picture->Release();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // The core header keeps 16-bit sizes where the Windows header keeps its
