@@ -118,10 +118,10 @@ TEST_F(WaveStreamSoxTest, ExtensiblePcmReadsAsSoxReadsItThroughBothStreams) {
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(+f->wFormatTag, platform::WAVE_FORMAT_PCM);
             EXPECT_EQ(+f->nChannels, c.channels);
-            EXPECT_EQ(f->nSamplesPerSec, c.rate);
+            EXPECT_EQ(+f->nSamplesPerSec, c.rate);
             EXPECT_EQ(+f->wBitsPerSample, c.bits);
             EXPECT_EQ(+f->nBlockAlign, c.channels * c.bits / 8);
-            EXPECT_EQ(f->nAvgBytesPerSec, c.rate * c.channels * c.bits / 8);
+            EXPECT_EQ(+f->nAvgBytesPerSec, c.rate * c.channels * c.bits / 8);
         };
 
         CWaveStream pcm;
