@@ -5,6 +5,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/sjis_messages.h"
+#include "platform/sound/wave_format.h"
 
 namespace tobikumoGameSDK3rd {
 
@@ -58,6 +59,15 @@ int CWaveStream::Initialize() {
     // nothing uses; a chunk cut short leaves the rest zero.
     std::memset(&format_, 0, sizeof format_);
     riff_.Read(&format_, sizeof format_);
+    if (format_.wFormatTag == platform::WAVE_FORMAT_EXTENSIBLE &&
+        chunk.cksize >= sizeof(platform::WAVEFORMATEXTENSIBLE)) {
+        // Extensible PCM is read like plain PCM, and described as such to
+        // the buffers that play it.
+        platform::BYTE whole[sizeof(platform::WAVEFORMATEXTENSIBLE)];
+        std::memcpy(whole, &format_, sizeof format_);
+        const auto rest = static_cast<platform::LONG>(sizeof whole - sizeof format_);
+        if (riff_.Read(whole + sizeof format_, rest) == rest) platform::ExtensibleAsPcm(whole, sizeof whole, &format_);
+    }
     if (format_.wFormatTag != platform::WAVE_FORMAT_PCM) {
         GetDebugLog().Print(sjis::kWaveStreamNotPcm);
         return 4;

@@ -7,9 +7,10 @@
 #include "platform/sound/riff_reader.h"
 #include "sound/sound_stream.h"
 
-// The PCM stream of an uncompressed RIFF WAVE file, read through a C stream
-// (file mode) or from the file's whole image (memory mode: a file found only
-// in the directory's archive or along the search paths).
+// The PCM stream of an uncompressed RIFF WAVE file (plain PCM, or extensible
+// with the PCM subformat in the layouts plain PCM has), read through a C
+// stream (file mode) or from the file's whole image (memory mode: a file
+// found only in the directory's archive or along the search paths).
 namespace tobikumoGameSDK3rd {
 
 class CWaveStream : public CSoundStreamBase {
@@ -30,13 +31,15 @@ public:
     WAVEFORMATEX* GetFormat() override { return &format_; }
 
     // 0 opened, 1 the file could not be read, 2 not an uncompressed RIFF WAVE.
+    // GetFormat describes extensible PCM as the plain PCM it plays as.
     int Load(const char* fileName);
     bool IsMemoryMode() const { return memoryMode_; }
     std::int32_t GetDataSize() const { return dataSize_; }
 
 private:
-    // 0 or the failing step (1 open, 2 no RIFF WAVE, 3 no fmt, 4 not PCM,
-    // 5 no data after fmt); each failure is logged.
+    // 0 or the failing step (1 open, 2 no RIFF WAVE, 3 no fmt, 4 neither
+    // PCM nor extensible PCM of 8 or 16 bits, mono or stereo, 5 no data
+    // after fmt); each failure is logged.
     int Initialize();
 
     KTL::counted_ptr<CMemoryFile> file_;

@@ -368,26 +368,36 @@ bool CWaveStreamSound::IsLooping() {
 int CWaveStreamSound::SetCurrentPos(int ms) {
     CScopedLock guard(lock_);
     if (bytesPerSecond_ == 0 || ms < 0 || stream_.get() == nullptr) return 1;
-    const bool paused = pauseCount_ > 0;
-    const bool playing = buffer_->GetStatus() == SOUND_BUFFER_PLAYING;
-    // The stream answers first; a refused position changes nothing.
-    if (stream_->SetCurrentPos(ms) != 0) return 2;
     std::uint64_t bytes = static_cast<std::uint64_t>(ms) * bytesPerSecond_ / 1000;
     bytes -= bytes % BlockAlign();
-    guard.Leave();
-    if (!playing && !paused) {
-        CScopedLock again(lock_);
-        playedBytes_ = static_cast<std::uint32_t>(bytes);
-        return 0;
+    const bool running = pauseCount_ > 0 || buffer_->GetStatus() == SOUND_BUFFER_PLAYING;
+    if (running) {
+        // The refill thread stops before the stream moves: a pass waiting for
+        // the lock would otherwise read from the new position into the old
+        // ring, and the new ring would start that much later.
+        guard.Leave();
+        JoinThread();
+        guard.Enter();
     }
+    // Looked at again: the sound may have ended before the thread stopped.
+    const bool paused = pauseCount_ > 0;
+    const bool playing = buffer_->GetStatus() == SOUND_BUFFER_PLAYING;
+    // The stream answers first; a refused position changes nothing, and a
+    // stopped refill goes on where it was.
+    if (stream_->SetCurrentPos(ms) != 0) {
+        guard.Leave();
+        if ((playing || paused) && CreateThread() != 0) {
+            GetDebugLog().Print(sjis::kStreamSoundThreadFailed);
+            Stop();
+        }
+        return 2;
+    }
+    playedBytes_ = static_cast<std::uint32_t>(bytes);
+    if (!playing && !paused) return 0;
     // Drop the read-ahead: the ring is filled again from the new position.
-    JoinThread();
-    {
-        CScopedLock again(lock_);
-        buffer_->Stop();
-        buffer_->SetCurrentPosition(0);
-        playedBytes_ = static_cast<std::uint32_t>(bytes);
-    }
+    buffer_->Stop();
+    buffer_->SetCurrentPosition(0);
+    guard.Leave();
     // A paused sound stays paused; Resume plays the new ring from its start.
     const int started = Start(!paused);
     if (started != 0) return started;

@@ -4,6 +4,7 @@
 
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
+#include "sound/acm_stream.h"
 #include "sound/sound_factory.h"
 #include "sound/sound_stream_factory.h"
 #include "sound/wave_sound.h"
@@ -174,6 +175,44 @@ TEST_F(WaveStreamTest, RefusedFilesNameTheStepThatFailed) {
     CWaveStream s;
     EXPECT_EQ(s.Open("C:\\game\\missing.wav"), 1);
     ASSERT_FALSE(log.lines.empty());
+}
+
+// Extensible formats that are not plain PCM in another header: the PCM
+// stream refuses them as not PCM, the compressed stream finds no
+// conversion for them.
+TEST_F(WaveStreamTest, ExtensibleFormatsOtherThanPcmLayoutsAreRefusedByBothStreams) {
+    auto cut = FmtExtensible(8000, 2, 16, 16, 0x3);
+    cut.resize(18);  // the extension's size says 22, but the chunk ends
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> fmt;
+        int wave, acm;
+    };
+    const Case cases[] = {
+        {"pcm stereo", FmtExtensible(8000, 2, 16, 16, 0x3), 0, 0},
+        {"float subformat", FmtExtensible(8000, 1, 32, 32, 0x4, 3), 2, 3},
+        {"adpcm subformat", FmtExtensible(8000, 1, 16, 16, 0x4, 2), 2, 3},
+        {"24 bits", FmtExtensible(8000, 2, 24, 24, 0x3), 2, 3},
+        {"12 valid bits of 16", FmtExtensible(8000, 1, 16, 12, 0x4), 2, 3},
+        {"three channels", FmtExtensible(8000, 3, 16, 16, 0x7), 2, 3},
+        {"stereo on left and centre", FmtExtensible(8000, 2, 16, 16, 0x5), 2, 3},
+        {"mono on the left", FmtExtensible(8000, 1, 8, 8, 0x1), 2, 3},
+        {"no extension", cut, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> chunks;
+        PutChunk(chunks, "fmt ", c.fmt);
+        PutChunk(chunks, "data", Ramp16(400));
+        platform::headless::PutFile("/game/x.wav", Riff(chunks));
+        LogCapture log;
+        CWaveStream wave;
+        EXPECT_EQ(wave.Open("C:\\game\\x.wav"), c.wave);
+        EXPECT_EQ(Logged(log, sjis::kWaveStreamNotPcm), c.wave != 0);
+        CACMStream acm;
+        EXPECT_EQ(acm.Open("C:\\game\\x.wav"), c.acm);
+        EXPECT_EQ(Logged(log, sjis::kAcmSuggestFailed), c.acm != 0);
+    }
 }
 
 TEST_F(WaveStreamTest, StreamFactoryChoosesBySuffixAndFallsBackToTheNullStream) {

@@ -52,6 +52,19 @@ inline std::vector<std::uint8_t> Fmt(std::uint32_t rate, std::uint16_t channels,
     Put16(f, bits);
     return f;
 }
+// A WAVE_FORMAT_EXTENSIBLE fmt chunk (40 bytes). `subformat` is the first
+// field of the KSDATAFORMAT_SUBTYPE GUID: 1 PCM, 3 IEEE float, 2 MS ADPCM.
+inline std::vector<std::uint8_t> FmtExtensible(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits,
+                                               std::uint16_t validBits, std::uint32_t channelMask,
+                                               std::uint32_t subformat = 1) {
+    std::vector<std::uint8_t> f = Fmt(rate, channels, bits, 0xFFFE);
+    Put16(f, 22);
+    Put16(f, validBits);
+    Put32(f, channelMask);
+    Put32(f, subformat);
+    f.insert(f.end(), {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    return f;
+}
 // A RIFF WAVE file of the given chunks, in order.
 inline std::vector<std::uint8_t> Riff(const std::vector<std::uint8_t>& chunks) {
     std::vector<std::uint8_t> f = {'R', 'I', 'F', 'F'};

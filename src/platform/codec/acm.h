@@ -7,8 +7,9 @@
 
 // Stands in for the Audio Compression Manager: stream conversion of
 // compressed audio to 16-bit PCM. MS ADPCM, IMA ADPCM, A-law and mu-law are
-// decoded here; MPEG audio (layers I to III) by libmpg123. Values are the
-// platform's documented ones.
+// decoded here; MPEG audio (layers I to III) by libmpg123. Extensible PCM
+// (wave_format.h) converts to the plain PCM of the same bit depth. Values are
+// the platform's documented ones.
 //
 // Each call can be made to fail with InjectFault under its own name
 // ("acmFormatSuggest", "acmStreamOpen", "acmStreamSize", "acmStreamConvert",
@@ -71,9 +72,10 @@ inline constexpr DWORD ACM_STREAMCONVERTF_END = 0x00000020;
 inline constexpr DWORD ACMSTREAMHEADER_STATUSF_DONE = 0x00010000;
 inline constexpr DWORD ACMSTREAMHEADER_STATUSF_PREPARED = 0x00020000;
 
-// Fills `dst` with the 16-bit PCM format a source decodes to (same rate and
-// channels). Only the tag WAVE_FORMAT_PCM is accepted as the suggestion's
-// constraint; a source this layer cannot decode answers ACMERR_NOTPOSSIBLE.
+// Fills `dst` with the PCM format a source decodes to (same rate and
+// channels; 16-bit, or the source's own bits for extensible PCM). Only the
+// tag WAVE_FORMAT_PCM is accepted as the suggestion's constraint; a source
+// this layer cannot decode answers ACMERR_NOTPOSSIBLE.
 MMRESULT acmFormatSuggest(HACMDRIVER driver, const WAVEFORMATEX* src, WAVEFORMATEX* dst, DWORD dstSize, DWORD flags);
 MMRESULT acmStreamOpen(HACMSTREAM* stream, HACMDRIVER driver, const WAVEFORMATEX* src, const WAVEFORMATEX* dst,
                        void* filter, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);

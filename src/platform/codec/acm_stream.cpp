@@ -4,6 +4,7 @@
 #include "platform/codec/acm.h"
 #include "platform/codec/audio_decoder.h"
 #include "platform/fault_injection.h"
+#include "platform/sound/wave_format.h"
 
 namespace platform {
 
@@ -30,6 +31,7 @@ std::unique_ptr<AudioDecoder> MakeAudioDecoder(const WAVEFORMATEX& f) {
     case WAVE_FORMAT_MULAW: return MakeG711Decoder(f);
     case WAVE_FORMAT_MPEG:
     case WAVE_FORMAT_MPEGLAYER3: return MakeMpegAudioDecoder(f);
+    case WAVE_FORMAT_EXTENSIBLE: return MakePcmDecoder(f);
     default: return nullptr;
     }
 }
@@ -38,13 +40,14 @@ MMRESULT acmFormatSuggest(HACMDRIVER, const WAVEFORMATEX* src, WAVEFORMATEX* dst
     if (Fails("acmFormatSuggest")) return MMSYSERR_ERROR;
     if (src == nullptr || dst == nullptr || dstSize < sizeof(WAVEFORMATEX)) return MMSYSERR_INVALPARAM;
     if ((flags & ACM_FORMATSUGGESTF_WFORMATTAG) != 0 && dst->wFormatTag != WAVE_FORMAT_PCM) return ACMERR_NOTPOSSIBLE;
-    if (MakeAudioDecoder(*src) == nullptr) return ACMERR_NOTPOSSIBLE;
+    const auto decoder = MakeAudioDecoder(*src);
+    if (decoder == nullptr) return ACMERR_NOTPOSSIBLE;
     WAVEFORMATEX pcm{};
     pcm.wFormatTag = WAVE_FORMAT_PCM;
     pcm.nChannels = src->nChannels;
     pcm.nSamplesPerSec = src->nSamplesPerSec;
-    pcm.wBitsPerSample = 16;
-    pcm.nBlockAlign = static_cast<WORD>(pcm.nChannels * 2);
+    pcm.wBitsPerSample = decoder->OutputBits();
+    pcm.nBlockAlign = static_cast<WORD>(pcm.nChannels * pcm.wBitsPerSample / 8);
     pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
     *dst = pcm;
     return MMSYSERR_NOERROR;

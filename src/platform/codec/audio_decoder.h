@@ -7,7 +7,8 @@
 #include "platform/sound/direct_sound.h"
 
 // One decoder per coded format, behind the conversion stream: it turns coded
-// bytes into interleaved signed 16-bit PCM of the source's rate and channels.
+// bytes into interleaved PCM of the source's rate and channels, signed 16-bit
+// unless OutputBits says otherwise.
 namespace platform {
 
 class AudioDecoder {
@@ -18,6 +19,8 @@ public:
     virtual DWORD PcmBytesFor(DWORD coded) const = 0;
     // The coded bytes whose PCM fills `pcm` bytes, rounded down to blocks.
     virtual DWORD CodedBytesFor(DWORD pcm) const = 0;
+    // The PCM's bits per sample (8-bit PCM is unsigned).
+    virtual WORD OutputBits() const { return 16; }
     // Decodes from `src` (`size` bytes) and appends the PCM to `out`;
     // returns the coded bytes used, 0 when a whole block is not there. With
     // `last`, a short block is decoded as far as its bytes go.
@@ -42,5 +45,7 @@ std::unique_ptr<AudioDecoder> MakeMsAdpcmDecoder(const WAVEFORMATEX& format);
 std::unique_ptr<AudioDecoder> MakeImaAdpcmDecoder(const WAVEFORMATEX& format);
 std::unique_ptr<AudioDecoder> MakeG711Decoder(const WAVEFORMATEX& format);
 std::unique_ptr<AudioDecoder> MakeMpegAudioDecoder(const WAVEFORMATEX& format);
+// Extensible PCM; the extension must follow `format` (cbSize bytes of it).
+std::unique_ptr<AudioDecoder> MakePcmDecoder(const WAVEFORMATEX& format);
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "sound/sound_factory.h"
+#include "sound/sound_stream_factory.h"
+#include "sound/wave_stream.h"
 #include "sound/wave_sound.h"
 #include "sound/wave_stream_sound.h"
 #include "../sound_test_support.h"
@@ -206,6 +208,78 @@ TEST_F(StreamSoundTest, SetCurrentPosRestartsThereOrRefusesAndLeavesTheSoundAsIt
     platform::headless::ClearCapturedSound();
     platform::headless::AdvanceSound(2);
     EXPECT_EQ(platform::headless::CapturedSound()[0], static_cast<std::int16_t>(1 + 11025));
+    s->Stop();
+}
+
+TEST_F(StreamSoundTest, ARefusedSetCurrentPosWhilePlayingLeavesTheRefillGoingOn) {
+    // 8 s: the ring, filled 2.625 s ahead at the start, must be refilled
+    // to play on from 0.1 s to 3.1 s.
+    platform::headless::PutFile("/game/r.wav", Wave(22050, 1, 16, Ramp16(176400)));
+    auto s = Streamed("r.wav");
+    ASSERT_EQ(s->Play(), 0);
+    Advance(*s, 4410);
+    EXPECT_EQ(s->SetCurrentPos(8000), 2);
+    platform::headless::ClearCapturedSound();
+    Step(*s, 2205);
+    ASSERT_FALSE(HasFatalFailure()) << "no refill thread after the refusal";
+    Advance(*s, 44100 * 3 - 2205);
+    const auto out = platform::headless::CapturedSound();
+    ASSERT_EQ(out.size(), 44100u * 3 * 2);
+    for (std::size_t i = 0; i < out.size() / 2; i += 2) {
+        ASSERT_EQ(out[2 * i], static_cast<std::int16_t>(1 + 2205 + i / 2)) << "frame " << i;
+    }
+    s->Stop();
+}
+
+// A PCM stream whose next seek away from 0, once armed, moves the mix on by
+// a second (a refill is then due) and waits a while before it returns, so a
+// refill pass has time to run into the sound's lock meanwhile.
+class SlowSeekStream : public CWaveStream {
+public:
+    explicit SlowSeekStream(std::atomic<bool>& armed) : armed_(armed) {}
+    int SetCurrentPos(int ms) override {
+        const int result = CWaveStream::SetCurrentPos(ms);
+        if (ms != 0 && armed_.exchange(false)) {
+            platform::headless::AdvanceSound(44100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return result;
+    }
+
+private:
+    std::atomic<bool>& armed_;
+};
+
+class SlowSeekFactory : public CSoundStreamFactory {
+public:
+    KTL::counted_ptr<CSoundStreamBase> CreateStream(const std::string& fileName) override {
+        auto* stream = new SlowSeekStream(armed);
+        EXPECT_EQ(stream->Open(("C:\\game\\" + fileName).c_str()), 0);
+        KTL::counted_ptr<CSoundStreamBase> result;
+        result.attach(stream);
+        return result;
+    }
+    std::atomic<bool> armed{false};
+};
+
+TEST_F(StreamSoundTest, SetCurrentPosWhilePlayingStartsAtThePositionEvenWhenTheSeekIsSlow) {
+    platform::headless::PutFile("/game/slow.wav", Wave(22050, 1, 16, Ramp16(88200)));
+    auto* slow = new SlowSeekFactory;
+    KTL::counted_ptr<CSoundStreamFactory> owner;
+    owner.attach(slow);
+    factory_.GetSoundParameter()->SetStreamFactory(owner);
+    auto s = Streamed("slow.wav");
+    ASSERT_EQ(s->Play(), 0);
+    Advance(*s, 2205);
+    slow->armed = true;
+    ASSERT_EQ(s->SetCurrentPos(1500), 0);
+    EXPECT_FALSE(slow->armed);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->GetCurrentPos(), 1500);
+    platform::headless::ClearCapturedSound();
+    platform::headless::AdvanceSound(2);
+    // Sample 33075 of the ramp (1.5 s at 22050 Hz) is the first one heard.
+    EXPECT_EQ(platform::headless::CapturedSound()[0], static_cast<std::int16_t>(1 + 33075));
     s->Stop();
 }
 
