@@ -119,7 +119,7 @@ TEST_F(HeadlessFiles, TheCurrentDirectoryMovesToAnExistingDirectoryOnly) {
     EXPECT_TRUE(headless::FileExists("/home/u/Game/new.dat"));
     EXPECT_EQ(ToHostPath("image\\a.bmp"), "/home/u/Game/image/a.bmp");
     EXPECT_EQ(ToHostPath("C:\\tmp"), "/tmp");
-    EXPECT_EQ(ToHostPath("D:stuff"), "D:stuff");  // nothing on the drive: as given
+    EXPECT_EQ(ToHostPath("\\\\srv\\f"), "\\\\srv\\f");  // nothing on the drive: as given
 
     InjectFault("SetCurrentDirectoryA");
     EXPECT_FALSE(SetCurrentDirectoryA("C:\\game"));
