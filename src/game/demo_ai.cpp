@@ -173,8 +173,10 @@ int CDemoAI::FindLeastFilledColumn() const {
 int CDemoAI::FindDeepestNonSevenColumn() const {
     int best = 3, bestRow = 0;
     for (int c = 0; c < kColumns; ++c) {
+        // The lowest block that is not a 7: past 7s and past gaps, which a
+        // block held from the side leaves above itself.
         int row = GetColumnHeight(c) - 1;
-        while (row >= 0 && Cell(c, row) == 7) --row;
+        while (row >= 0 && (Cell(c, row) == 7 || Cell(c, row) == 0)) --row;
         if (row > bestRow) {
             bestRow = row;
             best = c;

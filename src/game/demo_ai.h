@@ -38,6 +38,8 @@ public:
     // that scores adds to it.
     static int Evaluate(CBoard board, int suckColumn, int throwColumn, int level, int depth);
     int FindLeastFilledColumn() const;
+    // The column whose lowest block other than a 7 sits lowest, below row 0;
+    // 3 when there is none.
     int FindDeepestNonSevenColumn() const;
     bool ShouldHurry() const;
 

@@ -19,8 +19,9 @@ class CFrameRateTimer;
 // object of the game and runs the loop at 30 frames per second, in which
 // either the settings menu or the game takes one logic step and draws.
 // Members are built in this order and go in reverse: the screen first, so
-// every plane finds its factory, and the key map last of the objects that
-// the manager borrows.
+// every plane finds its factory; the manager before the images, so the
+// decoded picture bytes it keeps outlive the planes that restore themselves
+// from them; the key map last of the objects that the manager borrows.
 class CGameMainLoop : public CAppMainLoop {
 public:
     static constexpr int kSoundSlots = 8;
@@ -44,9 +45,9 @@ public:
     CSoundFactory SoundFactory;
     CSound Sounds[kSoundSlots];
     CBgmPlayer Bgm;
+    CGameManager Manager;
     CPlane Images[kImageSlots];
     CPlane SavedScreen;
-    CGameManager Manager;
     CGameKey Keys{false};
     CSystemMenu Menu;
 

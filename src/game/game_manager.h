@@ -108,7 +108,9 @@ public:
     int Draw() override;
 
     // Loading, in this order, then Init. Each keeps the holders it is given,
-    // which must outlive the manager; each returns 1.
+    // which must stay alive while the manager is used; the image planes go
+    // before the manager itself, since they read the bytes it keeps. Each
+    // returns 1.
     int LoadSounds(CSound* sounds);
     int LoadMusic(CBgmPlayer* player);
     int LoadImages(CPlane* planes);
@@ -212,7 +214,8 @@ private:
     void PlaySoundRequests();
     void RunDemonstration();
 
-    // Decoded image files; their planes reload from them by name.
+    // Decoded image files; their planes reload from them by name, so the
+    // planes given to LoadImages must be destroyed before the manager.
     std::vector<std::vector<std::uint8_t>> ImageBytes;
     CGameCanvas* PreviousCanvas = nullptr;
 };

@@ -76,7 +76,8 @@ int CGameManager::LoadImage(CPlane& plane, const char* fileName) {
     std::vector<std::uint8_t> bytes;
     if (ReadPackedFile(fileName, bytes) != kPackedReadOk || plane.get() == nullptr) return 1;
     // The plane keeps the name and reloads its picture from these bytes
-    // after a lost surface, so they live as long as the manager.
+    // after a lost surface, so they live as long as the manager, which
+    // outlives its planes.
     ImageBytes.push_back(std::move(bytes));
     const std::vector<std::uint8_t>& kept = ImageBytes.back();
     plane->Load(MakeMemoryFileName(kept.data(), static_cast<platform::DWORD>(kept.size())));

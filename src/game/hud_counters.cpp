@@ -25,9 +25,6 @@ void DrawNumber(int x, int y, std::int32_t value, int digits) {
     DrawBitmapText(kTextSmall, x, y, text);
 }
 
-constexpr std::int32_t kSpeed[21] = {1400, 700, 600, 500, 400, 300, 200, 100, 50, 48, 46,
-                                     45,   44,  43,  42,  41,  40,  37,  35,  33, 24};
-
 }  // namespace
 
 int CComboCounter::Reset() {
@@ -102,23 +99,6 @@ int CStartLevelPicture::Draw() {
     const int sprite = Value == 7 ? 114 : Value == 15 ? 115 : Value == 19 ? 116 : 113;
     DrawSprite(144, 312, sprite);
     return 1;
-}
-
-std::int32_t CRowTimer::SpeedOf(int level) { return kSpeed[std::clamp(level, 0, 20)]; }
-
-void CRowTimer::Start(int level) { Timer = SpeedOf(level); }
-
-bool CRowTimer::Throw(int level) {
-    if (Timer >= 100) {
-        Timer -= 100;
-        return false;
-    }
-    Timer = SpeedOf(level);
-    return true;
-}
-
-void CRowTimer::AddBlocks(int count, int level) {
-    Timer = static_cast<std::int32_t>(std::min<std::int64_t>(Timer + std::int64_t{SpeedOf(level)} * count, kMax));
 }
 
 }  // namespace tobikumoGameSDK3rd

@@ -69,22 +69,4 @@ public:
     std::int32_t Value = 0;
 };
 
-// New rows are called by throws: each throw counts the timer down by 100,
-// and a throw that finds it below 100 calls a row and reloads it with the
-// level's speed. Erased and dropped blocks add to it.
-class CRowTimer {
-public:
-    static constexpr std::int32_t kMax = 1400;
-
-    // The timer loaded for the level, as at a game start.
-    void Start(int level);
-    // One throw; true when it calls a row.
-    bool Throw(int level);
-    // Blocks erased or dropped at the level.
-    void AddBlocks(int count, int level);
-    static std::int32_t SpeedOf(int level);
-
-    std::int32_t Timer = 0;
-};
-
 }  // namespace tobikumoGameSDK3rd

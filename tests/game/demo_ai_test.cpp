@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effect_pool.h"
-#include "game/hud_counters.h"
+#include "game/game_manager.h"
 #include "game_test_support.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/headless/virtual_clock.h"
@@ -155,96 +154,69 @@ TEST(DemoAITest, SuckTrialsFindAScoringPair) {
 TEST(DemoAITest, ColumnFindersFallBackToTheMiddle) {
     CDemoAI ai;
     EXPECT_EQ(ai.FindLeastFilledColumn(), 3);
-    EXPECT_EQ(ai.FindDeepestNonSevenColumn(), 3);
     SetRows(ai, {"1234567", "7.7.7.7"});
-    EXPECT_EQ(ai.FindDeepestNonSevenColumn(), 3);  // every non-7 sits in row 0
     EXPECT_EQ(ai.FindLeastFilledColumn(), 1);
-    SetRows(ai, {"1234567", "7.7.7.7", "..5...7", "..7...."});
-    EXPECT_EQ(ai.FindDeepestNonSevenColumn(), 2);
+
+    // The deepest block that is not a 7, searched upwards past 7s and past
+    // gaps; rows written top to bottom.
+    struct Case {
+        std::vector<const char*> rows;
+        int column;
+    } const cases[] = {
+        {{}, 3},
+        {{"1234567", "7.7.7.7"}, 3},  // every non-7 sits in row 0
+        {{"1234567", "7.7.7.7", "..5...7", "..7...."}, 2},
+        // Column 0's 7 in row 2 hangs from column 1; above it a gap, then a 3
+        // in row 0: no column qualifies.
+        {{"37.....", ".7.....", "77....."}, 3},
+        // The same column beside a 5 in row 1: the 5 is the deepest.
+        {{"37..5..", ".7..5..", "77....."}, 4},
+    };
+    for (const Case& c : cases) {
+        SetRows(ai, c.rows);
+        EXPECT_EQ(ai.FindDeepestNonSevenColumn(), c.column)
+            << testing::PrintToString(std::vector<std::string>(c.rows.begin(), c.rows.end()));
+    }
 }
 
-// The manager's part of play, as far as the demonstration needs it: input
-// words applied to the board, stock and player; erases, drops, the bomb and
-// new rows.
+// The demonstration as the title screen plays it: the game manager's own
+// title state, step after step, with a game started at the chosen level.
 class DemoGame {
 public:
-    explicit DemoGame(int level) : level_(level) {
-        board_.Reset();
-        stock_.Reset();
-        player_.Reset();
-        score_.Reset();
-        ai_->ResetPlanner();
-        timer_.Start(level_);
-        for (int i = 0; i < 3; ++i) board_.PushRow();
+    explicit DemoGame(CGameManager& manager, int level) : m_(manager) {
+        m_.StartTitle();
+        m_.StartLevel.Value = level;
+        m_.StartGame();
+        m_.State = kStateTitle;
     }
 
-    // Plays until game over or `limit` calls; the number of calls made.
-    int Play(int limit) {
-        int calls = 0;
-        while (!board_.IsGameOver() && calls < limit) {
-            player_.Held = stock_.GetTop();
-            const int word = ai_->GetInput(board_, stock_, player_, 1);
-            ++calls;
-            Apply(word);
-            Check(word);
+    // Runs the title's steps; the number of steps run.
+    int Play() {
+        int steps = 0;
+        while (m_.GetState() == kStateTitle) {
+            m_.Update();
+            ++steps;
+            Check();
+            if (testing::Test::HasFatalFailure()) break;
         }
-        return calls;
+        return steps;
     }
 
 private:
-    void Apply(int word) {
-        if (word & kInputRight) player_.Move(1);
-        if (word & kInputLeft) player_.Move(-1);
-        if (word & kInputDownHeld) board_.PushRow();
-        if ((word & kInputThrow) && stock_.GetTop() > 0 && board_.Throw(player_.Column, stock_.GetTop())) {
-            stock_.Pop();
-            if (board_.EraseSevens(true)) {
-                timer_.AddBlocks(board_.ErasedCount, level_);
-                Score();
-            }
-            if (timer_.Throw(level_)) board_.PushRow();
-        }
-        if ((word & kInputSuck) && stock_.HasRoom(1)) {
-            const int n = board_.GetLowest(player_.Column);
-            if (n > 0) {
-                stock_.Push(n);
-                board_.RemoveLowest(player_.Column);
-            }
-        }
-        if (board_.DropUnconnected(true)) {
-            timer_.AddBlocks(board_.DroppedCount, level_);
-            Score();
-        }
-        if (score_.Gauge.Value >= CScoreCounter::kFullGauge) {
-            score_.Gauge.Value = 0;
-            board_.Bomb();
-        }
-    }
-    void Score() {
-        score_.AddErase(board_.ErasedCount, board_.ErasedSum, board_.DroppedCount, board_.DroppedSum,
-                        board_.ErasedSevens, level_, 0);
-        if (score_.Erased.Value >= level_ * 50 && level_ < 20) ++level_;
-    }
-    void Check(int word) {
-        ASSERT_TRUE(word == 0 || word == kInputRight || word == kInputLeft || word == kInputSuck ||
-                    word == kInputThrow || word == kInputDownHeld)
-            << word;
-        for (std::int32_t v : board_.Cells) ASSERT_TRUE(v >= 0 && v <= 7);
-        for (std::int32_t v : board_.Preview) ASSERT_TRUE(v >= 1 && v <= 7);
-        ASSERT_TRUE(ai_->ReadIndex >= 0 && ai_->ReadIndex < CDemoAI::kRingSize);
-        ASSERT_TRUE(ai_->WriteIndex >= 0 && ai_->WriteIndex < CDemoAI::kRingSize);
+    void Check() {
+        for (std::int32_t v : m_.Board.Cells) ASSERT_TRUE(v >= 0 && v <= 7);
+        for (std::int32_t v : m_.Board.Preview) ASSERT_TRUE(v >= 1 && v <= 7);
+        for (std::int32_t v : m_.Stock.Slots) ASSERT_TRUE(v >= 0 && v <= 7);
+        ASSERT_TRUE(m_.Player.Column >= 0 && m_.Player.Column < CBoard::kColumns);
+        const CDemoAI& ai = m_.DemoAI;
+        ASSERT_TRUE(ai.ReadIndex >= 0 && ai.ReadIndex < CDemoAI::kRingSize);
+        ASSERT_TRUE(ai.WriteIndex >= 0 && ai.WriteIndex < CDemoAI::kRingSize);
         // A finished pass leaves its column one past the board until the next starts.
-        ASSERT_TRUE(ai_->TrialColumn >= 0 && ai_->TrialColumn <= 7);
-        ASSERT_TRUE(ai_->TrialSuckColumn >= 0 && ai_->TrialSuckColumn <= 7);
+        ASSERT_TRUE(ai.TrialColumn >= 0 && ai.TrialColumn <= 7);
+        ASSERT_TRUE(ai.TrialSuckColumn >= 0 && ai.TrialSuckColumn <= 7);
     }
 
-    int level_;
-    CBoard board_;
-    CStock stock_;
-    CPlayer player_;
-    CScoreCounter score_;
-    CRowTimer timer_;
-    std::unique_ptr<CDemoAI> ai_ = std::make_unique<CDemoAI>();
+    CGameManager& m_;
 };
 
 // Sanitizer builds run a tenth of the games, to stay within the test timeout.
@@ -264,35 +236,31 @@ constexpr int kDemoGames = 10000;
 // test comes near the timeout in a sanitizer build on a busy machine.
 constexpr int kDemoShards = 10;
 
-// A demonstration lasts the title's 1500 logic steps, with at least five
-// steps between two calls of the player: at most 300 calls, or game over.
+// A demonstration lasts the title's 1500 logic steps, then the ranking
+// takes over.
 class DemoGamesTest : public testing::TestWithParam<int> {};
 
 TEST_P(DemoGamesTest, TenThousandDemonstrationGamesEndWithoutAnException) {
     constexpr int kGamesPerShard = kDemoGames / kDemoShards;
-    CEffectPool blocks, popups;
-    SetEffectPools(&blocks, &popups);
     platform::VirtualClock clock;
     platform::ScopedClock scoped(clock);
     static constexpr int kStartLevels[] = {1, 7, 15, 19};
-    int gameOvers = 0;
-    long long totalCalls = 0;
+    auto manager = std::make_unique<CGameManager>();
+    long long erased = 0;
     const int first = GetParam() * kGamesPerShard;
     for (int seed = first; seed < first + kGamesPerShard; ++seed) {
         clock.Set(static_cast<std::uint64_t>(seed) * 7919);
         ReseedGameRandom();
-        blocks.Reset();
-        popups.Reset();
-        DemoGame game(kStartLevels[seed % 4]);
-        int calls = 0;
-        ASSERT_NO_THROW(calls = game.Play(300)) << "seed " << seed;
+        DemoGame game(*manager, kStartLevels[seed % 4]);
+        int steps = 0;
+        ASSERT_NO_THROW(steps = game.Play()) << "seed " << seed;
         if (testing::Test::HasFatalFailure()) return;
-        totalCalls += calls;
-        if (calls < 300) ++gameOvers;
+        EXPECT_EQ(steps, 1501) << "seed " << seed;  // 1500 steps, then the one that leaves
+        erased += manager->Score.Erased.Value;
     }
-    RecordProperty("game_overs", gameOvers);
-    EXPECT_GT(totalCalls, kGamesPerShard * 100LL);
-    SetEffectPools(nullptr, nullptr);
+    RecordProperty("erased_blocks", static_cast<int>(erased));
+    // The demonstration plays: its games erase blocks.
+    EXPECT_GT(erased, kGamesPerShard);
     ReseedGameRandom();
 }
 

@@ -346,6 +346,99 @@ TEST_F(GameManagerTest, MusicSwitchedOffAndOnDuringPauseRestartsAfterThePause) {
     EXPECT_EQ(bgm_->GetCurrentTrack(), kTrackGame);
 }
 
+// The pace of play, driven through the manager's steps. Each case starts a
+// game at its level, waits out READY, lays its board (column 3, the
+// player's, and a preview row of 2s) and plays its script, one character a
+// step:
+//   x  throw a 6 into column 3 and suck it back (Z after X in one step):
+//      nothing erases and the board stays as it was
+//   e  throw a 1 under the 6 of the case's board: 6 + 1 erase, 2 blocks
+//   d  down held
+//   b  the bomb gauge full, down held
+//   .  no key
+// and traces each step: R a row was called (by a throw or by down),
+// s the board slid, h a row is pending but the board held still, . nothing
+// pending.
+TEST_F(GameManagerTest, RowsComeByThrowsAndTheBoardHoldsAfterErasesAndTheBomb) {
+    const auto repeat = [](const std::string& part, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += part;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int level;
+        std::vector<const char*> rows;
+        int erasedBefore;
+        std::string script;
+        std::string trace;
+        int levelAfter;
+    } const cases[] = {
+        // 700 at level 1 loses 100 a throw: the 8th throw finds it at 0.
+        {"8 throws per row at level 1", 1, {}, 0, repeat("x.", 16),
+         repeat(".", 14) + "R" + repeat("s", 7) + repeat(".", 8) + "Rs", 1},
+        {"level 7 (100): every second throw", 7, {}, 0, repeat("x.", 4), "..RsssRs", 7},
+        {"level 8 (50): every throw", 8, {}, 0, repeat("x.", 3), "RsRsRs", 8},
+        {"level 20 (24): every throw", 20, {}, 0, repeat("x.", 3), "RsRsRs", 20},
+        // 100 + 100 x 2, less the throw's 100: three more throws to the row.
+        {"an erase of 2 at level 7 adds 200", 7, {"...6..."}, 0, "e." + repeat("x.", 3), "......Rh", 7},
+        {"an erase of 2 at level 8 adds 100", 8, {"...6..."}, 0, "e.x.", "..Rh", 8},
+        // 700 + 700 x 2 capped at 1400, less 100: 13 more throws, the 15th calls.
+        {"the timer stops at 1400", 1, {"...6..."}, 0, "e." + repeat("x.", 14), repeat(".", 28) + "Rs", 1},
+        // The erase gives the row timer enough for its own throw; the next
+        // throw's row waits out the hold counted from the erase.
+        {"an erase holds the board 17 steps", 8, {"...6..."}, 0, "e.x" + repeat(".", 15), "..R" + repeat("h", 14) + "s",
+         8},
+        {"the bomb holds it 64 steps", 1, {"...6..."}, 0, "b" + repeat(".", 64), "R" + repeat("h", 63) + "s", 1},
+        // One row at once; the next when the first has slid in and is pushed.
+        {"down held", 1, {}, 0, repeat("d", 10), "RsssssssRs", 1},
+        {"level 1 rises at 50 erased", 1, {"...6..."}, 48, "e.", "..", 2},
+        {"49 erased stay at level 1", 1, {"...6..."}, 47, "e.", "..", 1},
+        {"level 7 rises at 350 erased", 7, {"...6..."}, 348, "e.", "..", 8},
+        {"one level a step", 1, {"...6..."}, 148, "e.", "..", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager_.reset();  // the old manager takes its effect pools with it
+        manager_ = std::make_unique<CGameManager>();
+        Start();
+        manager_->StartLevel.Value = c.level;
+        Press(kGameKeyEnter);
+        for (int i = 0; i < 200 && manager_->GetState() != kStatePlay; ++i) Frame();
+        ASSERT_EQ(manager_->GetState(), kStatePlay);
+        ASSERT_EQ(manager_->ScrollOffset + manager_->PendingScroll, 0);  // the READY rows are in
+        CGameManager& m = *manager_;
+        game_test::SetRows(m.Board, c.rows);
+        for (std::int32_t& p : m.Board.Preview) p = 2;
+        m.Player.Column = 3;
+        m.Score.Erased.Value = c.erasedBefore;
+
+        std::string trace;
+        for (char step : c.script) {
+            const int number = step == 'e' ? 1 : 6;
+            m.Stock.Reset();
+            m.Stock.Push(number);
+            m.Player.Held = number;
+            if (step == 'b') m.Score.Gauge.Value = CScoreCounter::kFullGauge;
+            scripted_.Down.clear();
+            if (step == 'x') scripted_.Down = {kGameKeyX, kGameKeyZ};
+            if (step == 'e') scripted_.Down = {kGameKeyX};
+            if (step == 'd' || step == 'b') scripted_.Down = {kGameKeyDown};
+            const int offset = m.ScrollOffset;
+            const int inFlight = m.ScrollOffset + m.PendingScroll;
+            const bool pushes = offset >= 32;  // a row slid in is pushed first
+            Frame();
+            ASSERT_EQ(m.GetState(), kStatePlay);
+            const bool called = m.ScrollOffset + m.PendingScroll - inFlight + (pushes ? 32 : 0) > 0;
+            const bool slid = m.ScrollOffset != (pushes ? 0 : offset);
+            trace += called ? 'R' : slid ? 's' : m.PendingScroll > 0 ? 'h' : '.';
+        }
+        scripted_.Down.clear();
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_EQ(m.Level(), c.levelAfter);
+    }
+}
+
 TEST_F(GameManagerTest, TitleStartLevelCyclesAndReturnsToSeven) {
     Start();
     std::vector<std::int32_t> seen;

@@ -124,31 +124,6 @@ TEST(ComboCounterTest, BestFollowsTheCurrentRun) {
     EXPECT_EQ(combo.Best, 3);
 }
 
-TEST(RowTimerTest, ThrowsCallRowsByTheLevelsSpeed) {
-    struct Case {
-        int level;
-        std::vector<bool> calls;  // per throw
-    } const cases[] = {
-        {1, {false, false, false, false, false, false, false, true, false}},
-        {7, {false, true, false, true}},
-        {8, {true, true, true}},
-        {20, {true, true}},
-    };
-    for (const Case& c : cases) {
-        CRowTimer timer;
-        timer.Start(c.level);
-        for (std::size_t i = 0; i < c.calls.size(); ++i)
-            EXPECT_EQ(timer.Throw(c.level), c.calls[i]) << "level " << c.level << " throw " << i + 1;
-    }
-    CRowTimer timer;
-    timer.Start(1);
-    timer.AddBlocks(3, 2);
-    EXPECT_EQ(timer.Timer, 1400);  // 700 + 3 x 600, capped
-    timer.Timer = 0;
-    timer.AddBlocks(2, 8);
-    EXPECT_EQ(timer.Timer, 100);
-}
-
 TEST(EffectPoolTest, AFullPoolDropsNewEffectsAndSpawnRoutesByKind) {
     CEffectPool blocks, popups;
     blocks.Reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "platform/win_types.h"
 
@@ -27,7 +28,9 @@ inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD OPEN_ALWAYS = 4;
 inline constexpr DWORD TRUNCATE_EXISTING = 5;
 
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 inline constexpr DWORD FILE_BEGIN = 0;
 inline constexpr DWORD FILE_CURRENT = 1;
@@ -68,6 +71,16 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 // directory always ends with one.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
+// Makes an existing directory the process's current one; FALSE when it is
+// no directory.
+BOOL SetCurrentDirectoryA(LPCSTR pathName);
+// FILE_ATTRIBUTE_DIRECTORY for a directory, FILE_ATTRIBUTE_NORMAL for a
+// file, INVALID_FILE_ATTRIBUTES when the name names nothing.
+DWORD GetFileAttributesA(LPCSTR fileName);
+// The host's own spelling of a name (an absolute Linux path, relative names
+// taken from the current directory), for messages to the user; the name as
+// given when it names nothing on the virtual drive.
+std::string ToHostPath(LPCSTR name);
 // pathName\PPPXXXX.TMP with the first three characters of prefix and the
 // unique number in hexadecimal. unique 0: the call picks a number no file
 // has yet and creates that file empty; otherwise it only makes the name.

@@ -185,6 +185,32 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     return CopyOut(*windows, bufferLength, buffer);
 }
 
+BOOL SetCurrentDirectoryA(LPCSTR pathName) {
+    if (ShouldFail("SetCurrentDirectoryA")) return FALSE;
+    std::optional<std::string> path = ToStoredPath(pathName, false);
+    FileStore& store = ActiveFileStore();
+    if (!path || store.Kind(*path) != EntryKind::Directory) return FALSE;
+    return store.SetCurrentDirectory(*path) ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributesA(LPCSTR fileName) {
+    if (ShouldFail("GetFileAttributesA")) return INVALID_FILE_ATTRIBUTES;
+    std::optional<std::string> path = ToStoredPath(fileName, false);
+    if (!path) return INVALID_FILE_ATTRIBUTES;
+    switch (ActiveFileStore().Kind(*path)) {
+        case EntryKind::Directory: return FILE_ATTRIBUTE_DIRECTORY;
+        case EntryKind::File: return FILE_ATTRIBUTE_NORMAL;
+        default: return INVALID_FILE_ATTRIBUTES;
+    }
+}
+
+std::string ToHostPath(LPCSTR name) {
+    if (!name) return std::string();
+    std::optional<std::string> current = ActiveFileStore().CurrentDirectory();
+    std::optional<std::string> path = WindowsToLinuxPath(name, current.value_or("/"));
+    return path ? *path : std::string(name);
+}
+
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     if (ShouldFail("GetTempPathA")) return 0;
     std::optional<std::string> windows = LinuxToWindowsPath(ActiveFileStore().TemporaryDirectory());

@@ -131,6 +131,8 @@ public:
         return std::string(buffer);
     }
 
+    bool SetCurrentDirectory(const std::string& path) override { return ::chdir(path.c_str()) == 0; }
+
     std::string TemporaryDirectory() override {
         const char* tmp = std::getenv("TMPDIR");
         if (tmp && tmp[0] == '/' && Kind(tmp) == EntryKind::Directory) return tmp;

@@ -50,6 +50,8 @@ public:
     // Names (not paths) of the entries of a directory.
     virtual std::vector<std::string> List(const std::string& directory) = 0;
     virtual std::optional<std::string> CurrentDirectory() = 0;
+    // `path` is an existing directory; false when it cannot be made current.
+    virtual bool SetCurrentDirectory(const std::string& path) = 0;
     virtual std::string TemporaryDirectory() = 0;
 };
 

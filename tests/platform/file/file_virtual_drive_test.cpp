@@ -92,6 +92,42 @@ TEST_F(HeadlessFiles, CurrentAndTemporaryDirectoriesReadAsWindowsPaths) {
     EXPECT_STREQ(buffer, "C:\\tmp\\");
 }
 
+TEST_F(HeadlessFiles, TheCurrentDirectoryMovesToAnExistingDirectoryOnly) {
+    headless::MakeDirectory("/home/u/Game/Image");
+    headless::PutFile("/home/u/Game/save.dat", "s");
+    struct Case {
+        const char* name;
+        DWORD attributes;
+    } const cases[] = {
+        {"C:\\home\\u\\game\\image", FILE_ATTRIBUTE_DIRECTORY},  // letter case as stored or not
+        {"C:\\home\\u\\Game\\", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\home\\u\\Game\\save.dat", FILE_ATTRIBUTE_NORMAL},
+        {"C:\\home\\u\\Game\\sound", INVALID_FILE_ATTRIBUTES},
+        {"C:\\nowhere\\image", INVALID_FILE_ATTRIBUTES},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetFileAttributesA(c.name), c.attributes) << c.name;
+
+    EXPECT_FALSE(SetCurrentDirectoryA("C:\\home\\u\\Game\\save.dat"));
+    EXPECT_FALSE(SetCurrentDirectoryA("C:\\home\\u\\Game\\sound"));
+    EXPECT_EQ(headless::CurrentDirectory(), "/game");
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\home\\u\\game\\"));
+    EXPECT_EQ(headless::CurrentDirectory(), "/home/u/Game");
+    // Relative names now start there, for reading and for writing.
+    EXPECT_EQ(GetFileAttributesA("image"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(ReadAll("save.dat"), "s");
+    ASSERT_TRUE(WriteAll("new.dat", "n"));
+    EXPECT_TRUE(headless::FileExists("/home/u/Game/new.dat"));
+    EXPECT_EQ(ToHostPath("image\\a.bmp"), "/home/u/Game/image/a.bmp");
+    EXPECT_EQ(ToHostPath("C:\\tmp"), "/tmp");
+    EXPECT_EQ(ToHostPath("\\\\srv\\f"), "\\\\srv\\f");  // nothing on the drive: as given
+
+    InjectFault("SetCurrentDirectoryA");
+    EXPECT_FALSE(SetCurrentDirectoryA("C:\\game"));
+    InjectFault("GetFileAttributesA");
+    EXPECT_EQ(GetFileAttributesA("image"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(headless::CurrentDirectory(), "/home/u/Game");
+}
+
 TEST_F(HeadlessFiles, WriteReadSeekAndDelete) {
     EXPECT_FALSE(WriteAll("C:\\game\\save\\data.bin", "0")) << "no directory save";
     ASSERT_TRUE(WriteAll("C:\\game\\save\\..\\data.bin", "0123456789")) << "dots are resolved by name";

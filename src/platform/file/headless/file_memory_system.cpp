@@ -181,6 +181,14 @@ public:
         return Tree().current;
     }
 
+    bool SetCurrentDirectory(const std::string& path) override {
+        std::lock_guard guard(Tree().lock);
+        auto it = Tree().nodes.find(path);
+        if (it == Tree().nodes.end() || !it->second.directory) return false;
+        Tree().current = path;
+        return true;
+    }
+
     std::string TemporaryDirectory() override { return "/tmp"; }
 };
 
