@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/midi/headless/midi_event_recorder.h"
+#include "platform/midi/midi_sequencer.h"
 #include "platform/midi/midi_test_files.h"
 #include "platform/window/message_queue.h"
 #include "sound/midi_output_dm.h"
@@ -177,6 +178,26 @@ TEST_F(MidiOutputTest, DirectMusicTimesComeFromTheFilesTempoMap) {
     ASSERT_EQ(song->Play(), 0);
     AdvanceMs(2600);
     EXPECT_FALSE(song->IsPlaying());
+}
+
+// A piece that ended by itself leaves its segment state behind (Stop lets go
+// of a state only while it plays); playing it again must not drop that state
+// with the sequencer it holds.
+TEST_F(MidiOutputTest, DirectMusicReplayOfAFinishedPieceKeepsOneSequencer) {
+    CSoundFactory factory;
+    CSound song;
+    ASSERT_EQ(song.Load("bgm\\song.mid"), 0);
+    ASSERT_EQ(song->GetType(), SOUND_TYPE_MIDI_DM);
+    for (int play = 0; play < 4; ++play) {
+        SCOPED_TRACE(play);
+        ASSERT_EQ(song->Play(), 0);
+        EXPECT_TRUE(song->IsPlaying());
+        AdvanceMs(2600);  // past its 2500 ms end
+        EXPECT_FALSE(song->IsPlaying());
+    }
+    EXPECT_EQ(platform::LiveMidiSequencers(), 1);
+    song.release();
+    EXPECT_EQ(platform::LiveMidiSequencers(), 0);
 }
 
 TEST_F(MidiOutputTest, DirectMusicReportsFailedVolumesAndLengths) {

@@ -28,6 +28,11 @@ void RenderMidiSequencers(std::int32_t* mix, DWORD frames) {
     for (MidiSequencer* s : Sequencers().sequencers) s->Render(mix, frames);
 }
 
+int LiveMidiSequencers() {
+    std::lock_guard guard(Sequencers().mutex);
+    return static_cast<int>(Sequencers().sequencers.size());
+}
+
 MidiSequencer::MidiSequencer(std::shared_ptr<const MidiFile> file, std::unique_ptr<MidiSynth> synth)
     : file_(std::move(file)), synth_(std::move(synth)) {
     {

@@ -58,5 +58,7 @@ private:
 // Every sequencer's sound, added onto a mix; installed into the sound mixer
 // by the first sequencer.
 void RenderMidiSequencers(std::int32_t* mix, DWORD frames);
+// Sequencers alive now.
+int LiveMidiSequencers();
 
 }  // namespace platform

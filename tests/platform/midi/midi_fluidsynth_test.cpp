@@ -14,7 +14,7 @@ namespace {
 // FluidSynth with the General MIDI SoundFont the real backend uses: the
 // song is heard, and it ends when its last tick is reached.
 TEST(MidiFluidSynth, ASongRendersAudiblyForItsLength) {
-    auto synth = platform::MakeFluidSynth(platform::kGeneralMidiSoundFont);
+    auto synth = platform::MakeFluidSynth(platform::GeneralMidiSoundFont());
     ASSERT_NE(synth, nullptr) << "timgm6mb-soundfont installed?";
     const auto bytes = midi_test::TempoChangeSong();
     auto file = std::make_shared<platform::MidiFile>();
