@@ -34,6 +34,7 @@ struct Slow {
     double ms;
     int afterSwitch;  // the switches seen before it
     std::int32_t track;
+    int sinceTune;  // frames since the music last changed track
 };
 
 struct Timing {
@@ -46,7 +47,9 @@ struct Timing {
     double longest = 0;
     int longestFrame = 0;
     std::vector<Slow> slow;
-    bool musicPlayed = false;
+    std::int32_t lastTrack = -1;
+    int tuneFrame = 0;  // the frame at which the track last changed
+    int tuneChanges = 0;
 };
 
 Timing timing;
@@ -60,6 +63,12 @@ public:
         const Clock::time_point now = Clock::now();
         Timing& t = timing;
         ++t.frames;
+        const std::int32_t track = manager->Bgm->GetCurrentTrack();
+        if (track != t.lastTrack) {
+            if (track > 0) ++t.tuneChanges;
+            t.lastTrack = track;
+            t.tuneFrame = t.frames;
+        }
         // The first frames carry the start-up; timing begins at the third.
         if (t.frames > 2) {
             const double ms = std::chrono::duration<double, std::milli>(now - t.last).count();
@@ -67,10 +76,9 @@ public:
                 t.longest = ms;
                 t.longestFrame = t.frames;
             }
-            if (ms > 50.0) t.slow.push_back({t.frames, ms, t.switches, manager->Bgm->GetCurrentTrack()});
+            if (ms > 50.0) t.slow.push_back({t.frames, ms, t.switches, track, t.frames - t.tuneFrame});
         }
         t.last = now;
-        t.musicPlayed |= manager->Bgm->GetCurrentTrack() > 0;
         const std::int32_t state = manager->GetState();
         if ((state == kStateTitle || state == kStateRanking) && state != t.lastState) {
             if (t.lastState != -1) ++t.switches;
@@ -117,12 +125,21 @@ int main(int argc, char** argv) {
         RunGameApp([] { return new TimedApp; }, platform::GetExecutableInstance(), nullptr, commandLine, 1);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const Timing& t = timing;
-    std::printf("%d frames, %d title/ranking switches, %.1f s; music %s\n", t.frames, t.switches, wall,
-                t.musicPlayed ? "played" : "never played");
+    std::printf("%d frames, %d title/ranking switches, %d tune starts, %.1f s\n", t.frames, t.switches,
+                t.tuneChanges, wall);
     std::printf("longest frame: %.1f ms (frame %d)\n", t.longest, t.longestFrame);
-    std::printf("frames over 50 ms: %zu\n", t.slow.size());
+    // A tune starts at the end of a frame's logic step; that frame's time is
+    // read at the top of the next, where the new track is first seen.
+    std::size_t atTuneStart = 0;
+    for (const Slow& s : t.slow) atTuneStart += s.sinceTune == 0;
+    std::printf("frames over 50 ms: %zu (%zu of them where a tune started)\n", t.slow.size(), atTuneStart);
     for (const Slow& s : t.slow)
-        std::printf("  frame %6d  %7.1f ms  after switch %2d  track %d\n", s.frame, s.ms, s.afterSwitch, s.track);
+        std::printf("  frame %6d  %7.1f ms  after switch %2d  track %d%s\n", s.frame, s.ms, s.afterSwitch, s.track,
+                    s.sinceTune == 0 ? "  (a tune started)" : "");
+    if (t.tuneChanges == 0) {
+        std::fprintf(stderr, "tune_switch_frames: no tune played (music off in the settings?)\n");
+        return 1;
+    }
     if (code != 0 || t.switches < t.wantedSwitches) {
         std::fprintf(stderr, "tune_switch_frames: the game ended (%d) before %d switches\n", code, t.wantedSwitches);
         return 1;
