@@ -4,7 +4,8 @@
 // worth of sound (1470 frames at 44.1 kHz), with FluidSynth playing the music
 // into the captured mix. Every 10 minutes of game time it prints the MIDI
 // sequencers and synthesisers alive, the sounds and planes alive and the
-// process's resident memory. Not a test: run it by hand,
+// process's resident memory (the captured mix and the headless backend's call
+// log are emptied every frame). Not a test: run it by hand,
 //   idle_hour RUN_DIRECTORY [FRAMES]
 // (FRAMES defaults to 108000, one hour at 30 frames per second).
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "game/game_manager.h"
 #include "headless_game.h"
 #include "platform/backend.h"
+#include "platform/fault_injection.h"
 #include "platform/kernel/headless/virtual_clock.h"
 #include "platform/midi/midi_sequencer.h"
 #include "platform/midi/midi_synth.h"
@@ -69,6 +71,9 @@ public:
         platform::headless::AdvanceSound(kSoundFramesPerFrame);
         for (std::int16_t s : platform::headless::CapturedSound()) R->peak = std::max(R->peak, std::abs(int{s}));
         platform::headless::ClearCapturedSound();
+        // The headless backend logs some calls for the tests (the keyboard's
+        // read, once a frame); the real backend keeps no such log.
+        platform::ClearRecordedCalls();
         R->mostSequencers = std::max(R->mostSequencers, platform::LiveMidiSequencers());
         R->mostSynths = std::max(R->mostSynths, platform::LiveMidiSynths());
         ++R->frames;
