@@ -3,17 +3,19 @@
 // take turns and each turn starts another tune. It times every frame (from
 // the top of one frame to the top of the next) until the tenth switch between
 // the title and the ranking has had a second to settle, then prints the
-// longest frame and every frame over 50 ms. Not a test: run it by hand from
-// anywhere, with a display (Xvfb will do), e.g.
+// longest frame and every frame over 50 ms. It plays in a copy of the run
+// directory's image/, sound/ and bgm/ in a new temporary folder, so the state
+// files it saves go there. Not a test: run it by hand from anywhere, with a
+// display (Xvfb will do), e.g.
 //   SDL_AUDIODRIVER=dummy xvfb-run -a tune_switch_frames RUN_DIRECTORY [SWITCHES]
-// SDL_AUDIODRIVER defaults to dummy; the music must be on in the run
-// directory's settings (it is by default).
+// SDL_AUDIODRIVER defaults to dummy; the music is on, as in a new game.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,8 +115,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc == 3) timing.wantedSwitches = std::atoi(argv[2]);
-    if (chdir(argv[1]) != 0) {
-        std::perror(argv[1]);
+    namespace fs = std::filesystem;
+    char folder[] = "/tmp/tune_switch_frames.XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    std::error_code error;
+    for (const char* part : {"image", "sound", "bgm"})
+        fs::copy(fs::path(argv[1]) / part, fs::path(folder) / part, fs::copy_options::recursive, error);
+    if (error || chdir(folder) != 0) {
+        std::fprintf(stderr, "tune_switch_frames: cannot copy %s into %s\n", argv[1], folder);
+        fs::remove_all(folder, error);
         return 2;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -124,6 +136,7 @@ int main(int argc, char** argv) {
     const int code =
         RunGameApp([] { return new TimedApp; }, platform::GetExecutableInstance(), nullptr, commandLine, 1);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    fs::remove_all(folder, error);
     const Timing& t = timing;
     std::printf("%d frames, %d title/ranking switches, %d tune starts, %.1f s\n", t.frames, t.switches,
                 t.tuneChanges, wall);
