@@ -68,7 +68,6 @@ void MidiSequencer::SeekLocked(double ms) {
     if (!file_) return;
     ms = std::clamp(ms, 0.0, file_->LengthMs());
     const auto& events = file_->Events();
-    next_ = 0;
     // Chase: what sets a channel up (programs, controllers, pitch bends,
     // SysEx) before the new place is sent again; notes are not.
     while (next_ < events.size() && events[next_].ms < ms) {

@@ -41,8 +41,9 @@ std::string GeneralMidiSoundFont();
 // FluidSynth with `soundFont`, rendering at the mixer's rate; null when
 // FluidSynth cannot start or the SoundFont does not load.
 std::unique_ptr<MidiSynth> MakeFluidSynth(const std::string& soundFont);
-// The selected backend's synthesiser: FluidSynth with the General MIDI
-// SoundFont, or the headless recorder. Null: no MIDI output.
+// The selected backend's synthesiser: FluidSynth with the first General MIDI
+// SoundFont found, or the headless recorder. Null: no MIDI output (no
+// SoundFont, or FluidSynth could not load it).
 std::unique_ptr<MidiSynth> MakeMidiSynth();
 // Whether the selected backend has a MIDI output (the midiOutOpen probe).
 bool MidiOutputExists();
