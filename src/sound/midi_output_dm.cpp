@@ -39,6 +39,12 @@ int CMIDIOutputDM::Open(const std::string& fileName) {
     return 0;
 }
 
+void CMIDIOutputDM::ReleaseLeftoverState() {
+    if (segmentState_ == nullptr) return;
+    segmentState_->Release();
+    segmentState_ = nullptr;
+}
+
 int CMIDIOutputDM::PlayFrom(MUSIC_TIME start) {
     segment_->SetRepeats(loop_ ? DMUS_SEG_REPEAT_INFINITE : 0);
     segment_->SetStartPoint(start);
@@ -51,6 +57,9 @@ int CMIDIOutputDM::Play() {
     if (segment_ == nullptr) return -2;
     pauseCount_ = 0;
     Stop();
+    // Stop lets go of the state only while it plays; a piece that ended by
+    // itself leaves its state behind, and the new play would overwrite it.
+    ReleaseLeftoverState();
     savedSeek_ = 0;
     return PlayFrom(0);
 }
@@ -77,6 +86,7 @@ int CMIDIOutputDM::Resume() {
     if (--pauseCount_ != 0) return 0;
     if (IsPlaying()) return 0;
     Stop();
+    ReleaseLeftoverState();
     if (PlayFrom(savedSeek_) != 0) return 1;
     pauseCount_ = 0;
     return 0;

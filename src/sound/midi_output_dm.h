@@ -54,6 +54,8 @@ private:
     bool Usable() const;
     // Music time to ms through the segment's tempo map; false on failure.
     bool MusicToMs(platform::MUSIC_TIME time, int& ms);
+    // Releases the state of a play that has ended by itself, if one is left.
+    void ReleaseLeftoverState();
     int PlayFrom(platform::MUSIC_TIME start);
 
     CMemoryFile file_;

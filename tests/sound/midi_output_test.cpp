@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "platform/midi/headless/midi_event_recorder.h"
+#include "platform/midi/midi_sequencer.h"
+#include "platform/midi/midi_synth.h"
 #include "platform/midi/midi_test_files.h"
 #include "platform/window/message_queue.h"
 #include "sound/midi_output_dm.h"
@@ -177,6 +179,67 @@ TEST_F(MidiOutputTest, DirectMusicTimesComeFromTheFilesTempoMap) {
     ASSERT_EQ(song->Play(), 0);
     AdvanceMs(2600);
     EXPECT_FALSE(song->IsPlaying());
+}
+
+// A piece that ended by itself leaves its segment state behind (Stop lets go
+// of a state only while it plays); playing it again must not drop that state
+// with the sequencer it holds.
+TEST_F(MidiOutputTest, DirectMusicReplayOfAFinishedPieceKeepsOneSequencer) {
+    CSoundFactory factory;
+    CSound song;
+    ASSERT_EQ(song.Load("bgm\\song.mid"), 0);
+    ASSERT_EQ(song->GetType(), SOUND_TYPE_MIDI_DM);
+    for (int play = 0; play < 4; ++play) {
+        SCOPED_TRACE(play);
+        ASSERT_EQ(song->Play(), 0);
+        EXPECT_TRUE(song->IsPlaying());
+        AdvanceMs(2600);  // past its 2500 ms end
+        EXPECT_FALSE(song->IsPlaying());
+    }
+    EXPECT_EQ(platform::LiveMidiSequencers(), 1);
+    song.release();
+    EXPECT_EQ(platform::LiveMidiSequencers(), 0);
+}
+
+// The factory's DirectMusic sounds share one performance, and it plays every
+// piece through one synthesiser loaded when the device was made: switching
+// pieces, over and over, makes no synthesiser and no sequencer. A piece played
+// over another takes its place; the replaced one keeps where it was left, and
+// stopping it leaves the new one playing.
+TEST_F(MidiOutputTest, DirectMusicPiecesTakeTurnsOnTheOneSynthesiser) {
+    CSoundFactory factory;
+    const std::uint64_t madeBefore = platform::MidiSynthsMade();
+    CSound song, longSong;
+    ASSERT_EQ(song.Load("bgm\\song.mid"), 0);
+    ASSERT_EQ(longSong.Load("bgm\\long.mid"), 0);
+    ASSERT_EQ(song->GetType(), SOUND_TYPE_MIDI_DM);
+    EXPECT_EQ(platform::MidiSynthsMade(), madeBefore + 1) << "loaded once, with the device";
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_EQ(longSong->Play(), 0);
+        AdvanceMs(300);
+        ASSERT_EQ(song->Play(), 0);
+        EXPECT_FALSE(longSong->IsPlaying());
+        EXPECT_TRUE(song->IsPlaying());
+        EXPECT_EQ(longSong->GetCurrentPos(), 300) << "where it was left";
+        EXPECT_EQ(longSong->Stop(), 0);
+        EXPECT_TRUE(song->IsPlaying()) << "stopping the replaced piece stops nothing";
+        AdvanceMs(100);
+        // The synthesiser now hears the short piece's programme (5), not the
+        // long one's (1).
+        const std::vector<int> sent = SentSinceSilence();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), 0xC00500), sent.end());
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), 0xC00100), sent.end());
+        AdvanceMs(2500);  // the short piece ends by itself
+        EXPECT_FALSE(song->IsPlaying());
+        EXPECT_EQ(platform::LiveMidiSynths(), 1);
+        EXPECT_EQ(platform::LiveMidiSequencers(), 1);
+    }
+    EXPECT_EQ(platform::MidiSynthsMade(), madeBefore + 1) << "no play loads instruments";
+    song.release();
+    longSong.release();
+    EXPECT_EQ(platform::LiveMidiSynths(), 0) << "gone with the device";
+    EXPECT_EQ(platform::LiveMidiSequencers(), 0);
 }
 
 TEST_F(MidiOutputTest, DirectMusicReportsFailedVolumesAndLengths) {

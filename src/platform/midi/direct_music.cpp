@@ -6,6 +6,7 @@
 #include "platform/fault_injection.h"
 #include "platform/midi/midi_file.h"
 #include "platform/midi/midi_sequencer.h"
+#include "platform/midi/midi_synth.h"
 #include "platform/sound/sound_mixer.h"
 
 namespace platform {
@@ -55,13 +56,25 @@ HRESULT IDirectMusicSegment::MusicToReferenceTime(MUSIC_TIME time, REFERENCE_TIM
     return S_OK;
 }
 
+bool SegmentPlay::IsPlaying() const {
+    if (!current) return false;
+    auto s = sequencer.lock();
+    return s != nullptr && s->IsPlaying();
+}
+
+double SegmentPlay::PositionMs() const {
+    if (!current) return leftAtMs;
+    auto s = sequencer.lock();
+    return s != nullptr ? s->Position() : leftAtMs;
+}
+
 IDirectMusicSegmentState::~IDirectMusicSegmentState() = default;
 
 HRESULT IDirectMusicSegmentState::GetSeek(MUSIC_TIME* seek) {
     if (Fails("IDirectMusicSegmentState::GetSeek")) return E_FAIL;
-    if (seek == nullptr || sequencer == nullptr) return E_INVALIDARG;
-    const MidiFile& f = sequencer->File();
-    *seek = static_cast<MUSIC_TIME>(std::lround(f.TicksToMusicTime(f.MsToTicks(sequencer->Position()))));
+    if (seek == nullptr || play == nullptr) return E_INVALIDARG;
+    const MidiFile& f = *play->file;
+    *seek = static_cast<MUSIC_TIME>(std::lround(f.TicksToMusicTime(f.MsToTicks(play->PositionMs()))));
     return S_OK;
 }
 
@@ -71,6 +84,14 @@ HRESULT IDirectMusicPerformance::Init(void** directMusic, void*, HWND) {
     // The performance is heard through the mixer, so it keeps the output
     // device open while it lives, with or without a DirectSound object.
     if (!MidiOutputExists() || !OpenSoundOutput()) return E_FAIL;
+    // The instruments load here, once: no segment's play waits for them.
+    std::shared_ptr<MidiSynth> synth = MakeMidiSynth();
+    if (synth == nullptr) {
+        CloseSoundOutput();
+        return E_FAIL;
+    }
+    sequencer_ = std::make_shared<MidiSequencer>(nullptr, std::move(synth));
+    sequencer_->SetVolume(std::min<LONG>(volume_, 0));
     if (directMusic != nullptr) *directMusic = nullptr;
     initialised_ = true;
     return S_OK;
@@ -80,43 +101,45 @@ IDirectMusicPerformance::~IDirectMusicPerformance() { CloseDown(); }
 
 HRESULT IDirectMusicPerformance::AddPort(void*) { return initialised_ ? S_OK : E_FAIL; }
 
+void IDirectMusicPerformance::LeaveSequencer() {
+    if (current_ == nullptr) return;
+    current_->leftAtMs = sequencer_ != nullptr ? sequencer_->Position() : 0;
+    current_->current = false;
+    current_ = nullptr;
+}
+
 HRESULT IDirectMusicPerformance::PlaySegment(IDirectMusicSegment* segment, DWORD, REFERENCE_TIME,
                                              IDirectMusicSegmentState** state) {
     if (state != nullptr) *state = nullptr;
     if (Fails("IDirectMusicPerformance::PlaySegment")) return E_FAIL;
     if (!initialised_ || segment == nullptr || segment->file == nullptr) return E_INVALIDARG;
-    auto synth = MakeMidiSynth();
-    if (synth == nullptr) return E_FAIL;
-    auto sequencer = std::make_shared<MidiSequencer>(segment->file, std::move(synth));
+    LeaveSequencer();
     const MidiFile& f = *segment->file;
-    sequencer->Seek(f.TicksToMs(f.MusicTimeToTicks(segment->start)));
-    sequencer->SetLooping(segment->repeats != 0);
-    sequencer->SetVolume(std::min<LONG>(volume_, 0));
-    sequencer->Play();
-    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [](const auto& w) { return w.expired(); }),
-                   playing_.end());
-    playing_.push_back(sequencer);
+    sequencer_->Load(segment->file);
+    sequencer_->Seek(f.TicksToMs(f.MusicTimeToTicks(segment->start)));
+    sequencer_->SetLooping(segment->repeats != 0);
+    sequencer_->Play();
+    current_ = std::make_shared<SegmentPlay>();
+    current_->file = segment->file;
+    current_->sequencer = sequencer_;
     auto* made = new IDirectMusicSegmentState;
-    made->sequencer = std::move(sequencer);
+    made->play = current_;
     if (state != nullptr) *state = made;
-    else made->Release();  // nobody holds the play: it ends here
+    else made->Release();  // nobody holds the play; it plays on
     return S_OK;
 }
 
 HRESULT IDirectMusicPerformance::Stop(IDirectMusicSegment*, IDirectMusicSegmentState* state, MUSIC_TIME, DWORD) {
     if (Fails("IDirectMusicPerformance::Stop")) return E_FAIL;
-    if (state != nullptr && state->sequencer != nullptr) {
-        state->sequencer->Stop();
-    } else {
-        for (auto& w : playing_)
-            if (auto s = w.lock()) s->Stop();
-    }
+    if (sequencer_ == nullptr) return S_OK;
+    // A play that another has replaced has nothing left to stop.
+    if (state == nullptr || (state->play != nullptr && state->play == current_)) sequencer_->Stop();
     return S_OK;
 }
 
 HRESULT IDirectMusicPerformance::IsPlaying(IDirectMusicSegment*, IDirectMusicSegmentState* state) {
-    if (state == nullptr || state->sequencer == nullptr) return S_FALSE;
-    return state->sequencer->IsPlaying() ? S_OK : S_FALSE;
+    if (state == nullptr || state->play == nullptr) return S_FALSE;
+    return state->play->IsPlaying() ? S_OK : S_FALSE;
 }
 
 HRESULT IDirectMusicPerformance::SetGlobalParam(DirectMusicGuid type, void* data, DWORD size) {
@@ -125,8 +148,7 @@ HRESULT IDirectMusicPerformance::SetGlobalParam(DirectMusicGuid type, void* data
     const LONG level = *static_cast<const LONG*>(data);
     if (level < DMUS_VOLUME_MIN || level > DMUS_VOLUME_MAX) return E_INVALIDARG;
     volume_ = level;
-    for (auto& w : playing_)
-        if (auto s = w.lock()) s->SetVolume(std::min<LONG>(level, 0));
+    if (sequencer_ != nullptr) sequencer_->SetVolume(std::min<LONG>(level, 0));
     return S_OK;
 }
 
@@ -138,9 +160,9 @@ HRESULT IDirectMusicPerformance::GetGlobalParam(DirectMusicGuid type, void* data
 }
 
 HRESULT IDirectMusicPerformance::CloseDown() {
-    for (auto& w : playing_)
-        if (auto s = w.lock()) s->Stop();
-    playing_.clear();
+    LeaveSequencer();
+    if (sequencer_ != nullptr) sequencer_->Stop();
+    sequencer_ = nullptr;
     if (initialised_) CloseSoundOutput();
     initialised_ = false;
     return S_OK;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
 #include "platform/win_types.h"
 
@@ -75,18 +74,35 @@ public:
     MUSIC_TIME start = 0;
 };
 
+// One play of a segment. Every play of a performance goes through its one
+// sequencer; a later play takes the sequencer over, and an earlier play then
+// keeps the place where it was left.
+struct SegmentPlay {
+    std::shared_ptr<const MidiFile> file;
+    std::weak_ptr<MidiSequencer> sequencer;
+    bool current = true;
+    double leftAtMs = 0;
+
+    bool IsPlaying() const;
+    double PositionMs() const;
+};
+
 class IDirectMusicSegmentState : public RefCounted {
 public:
     ~IDirectMusicSegmentState() override;
     // Music time from the segment's start; wraps on each repeat.
     HRESULT GetSeek(MUSIC_TIME* seek);
 
-    std::shared_ptr<MidiSequencer> sequencer;
+    std::shared_ptr<SegmentPlay> play;
 };
 
+// A performance has one synthesiser, made and loaded with its instruments by
+// Init, and one sequencer on it that plays every segment: a segment played
+// while another plays takes its place, as a primary segment does.
 class IDirectMusicPerformance : public RefCounted {
 public:
     ~IDirectMusicPerformance() override;
+    // E_FAIL also when the synthesiser cannot start (no SoundFont loads).
     HRESULT Init(void** directMusic, void* directSound, HWND window);
     HRESULT AddPort(void* port);
     HRESULT PlaySegment(IDirectMusicSegment* segment, DWORD flags, REFERENCE_TIME start,
@@ -101,9 +117,13 @@ public:
     HRESULT CloseDown();
 
 private:
+    // The current play, if any, leaves the sequencer.
+    void LeaveSequencer();
+
     bool initialised_ = false;
     LONG volume_ = 0;
-    std::vector<std::weak_ptr<MidiSequencer>> playing_;
+    std::shared_ptr<MidiSequencer> sequencer_;
+    std::shared_ptr<SegmentPlay> current_;
 };
 
 class IDirectMusicLoader : public RefCounted {

@@ -28,7 +28,12 @@ void RenderMidiSequencers(std::int32_t* mix, DWORD frames) {
     for (MidiSequencer* s : Sequencers().sequencers) s->Render(mix, frames);
 }
 
-MidiSequencer::MidiSequencer(std::shared_ptr<const MidiFile> file, std::unique_ptr<MidiSynth> synth)
+int LiveMidiSequencers() {
+    std::lock_guard guard(Sequencers().mutex);
+    return static_cast<int>(Sequencers().sequencers.size());
+}
+
+MidiSequencer::MidiSequencer(std::shared_ptr<const MidiFile> file, std::shared_ptr<MidiSynth> synth)
     : file_(std::move(file)), synth_(std::move(synth)) {
     {
         std::lock_guard guard(GetSoundMixer().Mutex());
@@ -44,16 +49,25 @@ MidiSequencer::~MidiSequencer() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+void MidiSequencer::Load(std::shared_ptr<const MidiFile> file) {
+    std::lock_guard guard(mutex_);
+    playing_ = false;
+    file_ = std::move(file);
+    SeekLocked(0);
+}
+
 void MidiSequencer::Seek(double ms) {
     std::lock_guard guard(mutex_);
     SeekLocked(ms);
 }
 
 void MidiSequencer::SeekLocked(double ms) {
-    ms = std::clamp(ms, 0.0, file_->LengthMs());
     if (synth_) synth_->Silence();
-    const auto& events = file_->Events();
     next_ = 0;
+    frame_ = 0;
+    if (!file_) return;
+    ms = std::clamp(ms, 0.0, file_->LengthMs());
+    const auto& events = file_->Events();
     // Chase: what sets a channel up (programs, controllers, pitch bends,
     // SysEx) before the new place is sent again; notes are not.
     while (next_ < events.size() && events[next_].ms < ms) {
@@ -75,7 +89,7 @@ void MidiSequencer::DispatchLocked(const MidiEvent& e) {
 
 void MidiSequencer::Play() {
     std::lock_guard guard(mutex_);
-    playing_ = true;
+    playing_ = file_ != nullptr;
 }
 
 void MidiSequencer::Stop() {
@@ -91,6 +105,7 @@ bool MidiSequencer::IsPlaying() const {
 
 double MidiSequencer::Position() const {
     std::lock_guard guard(mutex_);
+    if (!file_) return 0;
     return std::min(frame_ * 1000.0 / kMixerRate, file_->LengthMs());
 }
 
@@ -113,8 +128,9 @@ void MidiSequencer::Render(std::int32_t* mix, DWORD frames) {
     std::function<void()> ended;
     {
         std::lock_guard guard(mutex_);
-        const auto& events = file_->Events();
-        const std::uint64_t endFrame = FrameOf(file_->LengthMs());
+        static const std::vector<MidiEvent> none;
+        const auto& events = file_ ? file_->Events() : none;
+        const std::uint64_t endFrame = file_ ? FrameOf(file_->LengthMs()) : 0;
         DWORD done = 0;
         while (playing_ && done < frames) {
             if (next_ < events.size() && FrameOf(events[next_].ms) <= frame_) {

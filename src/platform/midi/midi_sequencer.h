@@ -17,12 +17,15 @@ namespace platform {
 
 class MidiSequencer {
 public:
-    MidiSequencer(std::shared_ptr<const MidiFile> file, std::unique_ptr<MidiSynth> synth);
+    // `file` may be null: nothing to play until Load.
+    MidiSequencer(std::shared_ptr<const MidiFile> file, std::shared_ptr<MidiSynth> synth);
     ~MidiSequencer();
     MidiSequencer(const MidiSequencer&) = delete;
     MidiSequencer& operator=(const MidiSequencer&) = delete;
 
     const MidiFile& File() const { return *file_; }
+    // Another piece on the same synthesiser: stopped, silenced, at its start.
+    void Load(std::shared_ptr<const MidiFile> file);
     // Moves to `ms` (clamped to the piece), sending the programs, controllers
     // and pitch bends in force there, so the music sounds right from there.
     void Seek(double ms);
@@ -46,7 +49,7 @@ private:
 
     mutable std::mutex mutex_;
     std::shared_ptr<const MidiFile> file_;
-    std::unique_ptr<MidiSynth> synth_;
+    std::shared_ptr<MidiSynth> synth_;
     std::size_t next_ = 0;
     // The position, in frames at the mixer's rate.
     std::uint64_t frame_ = 0;
@@ -58,5 +61,7 @@ private:
 // Every sequencer's sound, added onto a mix; installed into the sound mixer
 // by the first sequencer.
 void RenderMidiSequencers(std::int32_t* mix, DWORD frames);
+// Sequencers alive now.
+int LiveMidiSequencers();
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -13,7 +14,10 @@ namespace platform {
 
 class MidiSynth {
 public:
-    virtual ~MidiSynth() = default;
+    MidiSynth();
+    virtual ~MidiSynth();
+    MidiSynth(const MidiSynth&) = delete;
+    MidiSynth& operator=(const MidiSynth&) = delete;
     // A channel message: status 0x80..0xEF and its data bytes.
     virtual void Send(BYTE status, BYTE data1, BYTE data2) = 0;
     virtual void SendSysEx(const BYTE* data, std::size_t size) = 0;
@@ -25,16 +29,33 @@ public:
     virtual void SetVolume(LONG level) = 0;
 };
 
-// The SoundFont the real backend plays with.
-inline constexpr char kGeneralMidiSoundFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The General MIDI SoundFonts, in the order they are tried: TimGM6mb (small
+// and quick to load), then the system-wide choice (an alternatives link).
+inline constexpr const char* kGeneralMidiSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                                         "/usr/share/sounds/sf2/default-GM.sf2"};
+// The first of `candidates` that can be read; empty when none can.
+std::string FindSoundFont(const std::vector<std::string>& candidates);
+// The first of kGeneralMidiSoundFonts that can be read; empty: no music.
+std::string GeneralMidiSoundFont();
 
 // FluidSynth with `soundFont`, rendering at the mixer's rate; null when
 // FluidSynth cannot start or the SoundFont does not load.
 std::unique_ptr<MidiSynth> MakeFluidSynth(const std::string& soundFont);
-// The selected backend's synthesiser: FluidSynth with the General MIDI
-// SoundFont, or the headless recorder. Null: no MIDI output.
+// The selected backend's synthesiser: FluidSynth with the first General MIDI
+// SoundFont found, or the headless recorder. Null: no MIDI output (no
+// SoundFont, or FluidSynth could not load it).
 std::unique_ptr<MidiSynth> MakeMidiSynth();
 // Whether the selected backend has a MIDI output (the midiOutOpen probe).
 bool MidiOutputExists();
+
+// What the headless backend plays MIDI with: the event recorder, or
+// FluidSynth for a tool that wants the real music in the captured mix.
+enum class HeadlessMidiSynth { Recorder, FluidSynth };
+void SelectHeadlessMidiSynth(HeadlessMidiSynth kind);
+
+// Synthesisers alive now, and made since the process started (each one made
+// loads its instruments).
+int LiveMidiSynths();
+std::uint64_t MidiSynthsMade();
 
 }  // namespace platform

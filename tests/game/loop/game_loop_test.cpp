@@ -23,13 +23,17 @@
 #include "game/game_test_support.h"
 #include "game/packed_file.h"
 #include "game/ranking_table.h"
+#include "sound/sound_factory.h"
 #include "platform/backend.h"
 #include "platform/fault_injection.h"
 #include "platform/file/headless/file_memory_system.h"
 #include "platform/input/headless/input_headless.h"
 #include "platform/kernel/headless/virtual_clock.h"
+#include "platform/midi/midi_sequencer.h"
+#include "platform/midi/midi_synth.h"
 #include "platform/module/module_path.h"
 #include "platform/process/headless/process_headless.h"
+#include "platform/sound/headless/sound_capture.h"
 #include "platform/window/headless/window_headless.h"
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
@@ -240,6 +244,41 @@ TEST_F(GameLoopTest, WithoutInputTheDemonstrationPlaysThenTheRankingThenTheTitle
     EXPECT_TRUE(playedEffect[3]);
     EXPECT_TRUE(playedEffect[5]);
     EXPECT_FALSE(playedEffect[2] || playedEffect[4] || playedEffect[6]);
+}
+
+// Left alone, the game takes turns between the title and the ranking, and
+// each turn starts another tune; the ranking's ends by itself before the
+// screen does. With the sound moving on as it would (one frame's worth of mix
+// per frame), the music never holds more than one synthesiser and one
+// sequencer, however many turns go by.
+TEST_F(GameLoopTest, IdleTurnsOfTitleAndRankingKeepOneSynthesiser) {
+    constexpr platform::DWORD kSoundFramesPerFrame = 44100 / 30;
+    const std::string rankingTune = std::string(kMusicFileNames[kTrackRanking - 1]).substr(4);  // after "bgm\\"
+    int cycles = 0, mostSynths = 0, mostSequencers = 0;
+    std::int32_t lastState = -1;
+    bool rankingTuneEnded = false;
+    Run([&](Frame& f) {
+        platform::headless::AdvanceSound(kSoundFramesPerFrame);
+        platform::headless::ClearCapturedSound();
+        mostSynths = std::max(mostSynths, platform::LiveMidiSynths());
+        mostSequencers = std::max(mostSequencers, platform::LiveMidiSequencers());
+        const std::int32_t state = f.Manager.GetState();
+        if (state == kStateRanking && f.Manager.Bgm->GetCurrentTrack() == kTrackRanking) {
+            for (CSoundBase* sound : GetThreadSoundFactory()->GetSoundList()) {
+                const std::string name = sound->GetFileName();
+                if (name.size() >= rankingTune.size() &&
+                    name.compare(name.size() - rankingTune.size(), rankingTune.size(), rankingTune) == 0)
+                    rankingTuneEnded |= !sound->IsPlaying();
+            }
+        }
+        if (lastState == kStateRanking && state == kStateTitle) ++cycles;
+        lastState = state;
+        if (cycles == 5) f.App.Close();
+    });
+    EXPECT_EQ(cycles, 5);
+    EXPECT_TRUE(rankingTuneEnded) << "the ranking's tune should end by itself while the ranking shows";
+    EXPECT_EQ(mostSynths, 1);
+    EXPECT_EQ(mostSequencers, 1);
 }
 
 TEST_F(GameLoopTest, ALostGameEntersItsNameFirstInTheSavedRanking) {
