@@ -11,6 +11,7 @@
 #include "foundation/ktl/function_callback.h"
 #include "headless_game.h"
 #include "game/bgm_player.h"
+#include "frame_hook_app.h"
 #include "game/game_app.h"
 #include "draw/plane_base.h"
 #include "game/game_manager.h"
@@ -56,18 +57,6 @@ private:
     int Frames = 0;
 };
 
-class FirstFrameApp : public CGameApp {
-public:
-    int OnCreate() override {
-        const int result = CGameApp::OnCreate();
-        if (result != 0) return result;
-        KTL::counted_ptr<KTL::function_callback> callback;
-        callback.attach(new CloseAfterFirstFrame(this));
-        GetTimerCallbackList()->Add(this, 0, 0, 0, callback);
-        return 0;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +72,11 @@ int main(int argc, char** argv) {
     platform::VirtualClock clock;
     platform::SetClock(&clock);
     char commandLine[] = "";
-    RunGameApp([] { return new FirstFrameApp; }, platform::GetExecutableInstance(), nullptr, commandLine, 1);
+    const auto makeApp = [] {
+        return new FrameHookApp(
+            [](CGameApp* app) -> KTL::function_callback* { return new CloseAfterFirstFrame(app); });
+    };
+    RunGameApp(makeApp, platform::GetExecutableInstance(), nullptr, commandLine, 1);
     if (!firstFrameShown) {
         std::fprintf(stderr, "first_frame: an image, sound or tune was not loaded, or no frame was presented\n");
         return 1;

@@ -20,6 +20,7 @@
 #include "draw/fast_draw.h"
 #include "foundation/ktl/function_callback.h"
 #include "game/bgm_player.h"
+#include "frame_hook_app.h"
 #include "game/game_app.h"
 #include "game/game_manager.h"
 #include "headless_game.h"
@@ -103,18 +104,6 @@ private:
 Run run;
 int frameLimit = 108000;
 
-class IdleHourApp : public CGameApp {
-public:
-    int OnCreate() override {
-        const int result = CGameApp::OnCreate();
-        if (result != 0) return result;
-        KTL::counted_ptr<KTL::function_callback> callback;
-        callback.attach(new IdleHour(this, &run, frameLimit));
-        GetTimerCallbackList()->Add(this, 0, 0, 0, callback);
-        return 0;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +120,11 @@ int main(int argc, char** argv) {
     platform::SetClock(&clock);
     const auto start = std::chrono::steady_clock::now();
     char commandLine[] = "";
-    RunGameApp([] { return new IdleHourApp; }, platform::GetExecutableInstance(), nullptr, commandLine, 1);
+    const auto makeApp = [] {
+        return new FrameHookApp(
+            [](CGameApp* app) -> KTL::function_callback* { return new IdleHour(app, &run, frameLimit); });
+    };
+    RunGameApp(makeApp, platform::GetExecutableInstance(), nullptr, commandLine, 1);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d frames (%.1f game minutes) in %.1f s of wall time; at most %d sequencers and %d synthesisers "
                 "alive at once\n",

@@ -21,6 +21,7 @@
 
 #include "foundation/ktl/function_callback.h"
 #include "game/bgm_player.h"
+#include "frame_hook_app.h"
 #include "game/game_app.h"
 #include "game/game_manager.h"
 #include "platform/backend.h"
@@ -95,18 +96,6 @@ private:
     CGameApp* App;
 };
 
-class TimedApp : public CGameApp {
-public:
-    int OnCreate() override {
-        const int result = CGameApp::OnCreate();
-        if (result != 0) return result;
-        KTL::counted_ptr<KTL::function_callback> callback;
-        callback.attach(new TimeFrames(this));
-        GetTimerCallbackList()->Add(this, 0, 0, 0, callback);
-        return 0;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,8 +122,11 @@ int main(int argc, char** argv) {
     platform::SelectBackend(platform::BackendKind::Sdl);
     const auto start = Clock::now();
     char commandLine[] = "";
-    const int code =
-        RunGameApp([] { return new TimedApp; }, platform::GetExecutableInstance(), nullptr, commandLine, 1);
+    const auto makeApp = [] {
+        return new FrameHookApp(
+            [](CGameApp* app) -> KTL::function_callback* { return new TimeFrames(app); });
+    };
+    const int code = RunGameApp(makeApp, platform::GetExecutableInstance(), nullptr, commandLine, 1);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     fs::remove_all(folder, error);
     const Timing& t = timing;
