@@ -18,7 +18,7 @@ struct KindTable {
 };
 
 // Every kind's tables. Kinds without a line here have no instance yet.
-const KindTable kRegistry[] = {
+constexpr KindTable kRegistry[] = {
     {BltKind::Copy, &kCopyTableFromPacked},
     {BltKind::Copy, &kCopyTableFromWide},
     {BltKind::CopyKeyed, &kCopyKeyedTable},
@@ -32,6 +32,28 @@ const KindTable kRegistry[] = {
     {BltKind::BlendTwoRates, &kBlendTwoRatesTable},
     {BltKind::BlendTwoRatesKeyed, &kBlendTwoRatesKeyedTable},
 };
+
+// The registry by kind code (0 to 17), in the registry's order, so a blit
+// finds its kind's tables by one index instead of a walk of the registry.
+struct KindTables {
+    const BltTable* tables[2] = {nullptr, nullptr};
+};
+constexpr int kKindCount = 18;
+
+struct TablesByKind {
+    KindTables kinds[kKindCount];
+};
+
+constexpr TablesByKind MakeTablesByKind() {
+    TablesByKind byKind{};
+    for (const KindTable& entry : kRegistry) {
+        KindTables& slot = byKind.kinds[static_cast<int>(entry.kind)];
+        if (slot.tables[1] != nullptr) throw "a kind has at most two tables";  // stops the compile
+        (slot.tables[0] == nullptr ? slot.tables[0] : slot.tables[1]) = entry.table;
+    }
+    return byKind;
+}
+constexpr TablesByKind kTablesByKind = MakeTablesByKind();
 
 bool IsKeyed(BltKind kind) {
     switch (kind) {
@@ -55,9 +77,11 @@ int ParameterWords(BltKind kind) {
 }  // namespace
 
 BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst) {
-    for (const KindTable& entry : kRegistry) {
-        if (entry.kind != kind) continue;
-        if (BltInstance instance = entry.table->Find(src, dst)) return instance;
+    const auto code = static_cast<std::uint32_t>(kind);
+    if (code >= kKindCount) return nullptr;
+    for (const BltTable* table : kTablesByKind.kinds[code].tables) {
+        if (table == nullptr) break;
+        if (BltInstance instance = table->Find(src, dst)) return instance;
     }
     return nullptr;
 }
