@@ -356,8 +356,9 @@ void RegisterKeyedOwn() {
             {"6_kernel", &FixedCostStage<Stage::Kernel>},
             {"7_whole_call", &FixedCostStage<Stage::WholeCall>},
         };
-        for (const auto& [name, body] : stages) {
-            const std::string row = "stages_own_surfaces_" + size + "_XRGB8888/" + name;
+        for (const auto& stage : stages) {
+            const Body body = stage.second;
+            const std::string row = "stages_own_surfaces_" + size + "_XRGB8888/" + stage.first;
             benchmark::RegisterBenchmark(row.c_str(), [body, cell](benchmark::State& state) { body(state, cell); });
         }
     }

@@ -86,7 +86,10 @@ BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst) {
     return nullptr;
 }
 
-DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
+namespace {
+
+// Inline into GeneralBlt: a keyed blit packs its key on every call.
+inline DWORD PackKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
     switch (src) {
     case SurfaceType::RGB565: return PackColorKey<PixelRGB565>(colorKey, dst);
     case SurfaceType::RGB555: return PackColorKey<PixelRGB555>(colorKey, dst);
@@ -101,6 +104,10 @@ DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
     default: return 0;
     }
 }
+
+}  // namespace
+
+DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) { return PackKey(src, dst, colorKey); }
 
 BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPlacement* placement,
                                    const DWORD* params) {
@@ -126,7 +133,7 @@ BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPla
     const SurfaceType srcType = src->GetType();
     const SurfaceType dstType = GetType();
     BltArgs args;
-    if (IsKeyed(kind)) args.Key = PackSourceColorKey(srcType, dstType, src->GetColorKey());
+    if (IsKeyed(kind)) args.Key = PackKey(srcType, dstType, src->GetColorKey());
     if (words >= 1) args.Param0 = params[0];
     if (words >= 2) args.Param1 = params[1];
 
