@@ -99,20 +99,11 @@ std::int32_t ClipBltSizes(std::int32_t dstWidth, std::int32_t dstHeight, std::in
 
     if (sw == w && sh == h) {
         result.SameSize = 1;
-        // Each edge moves in by what lies beyond the clip, 0 for most
-        // sprites; taken as sums rather than tests, as which sprites are cut
-        // varies from call to call and a missed guess costs more than the sum.
         Wide dl = x, dt = y, dr = x + sw, db = y + sh;
-        const Wide cutLeft = std::max<Wide>(cl - dl, 0), cutTop = std::max<Wide>(ct - dt, 0);
-        const Wide cutRight = std::max<Wide>(dr - cr, 0), cutBottom = std::max<Wide>(db - cb, 0);
-        sl += cutLeft;
-        dl += cutLeft;
-        st += cutTop;
-        dt += cutTop;
-        sr -= cutRight;
-        dr -= cutRight;
-        sb -= cutBottom;
-        db -= cutBottom;
+        if (cl > dl) { sl += cl - dl; dl = cl; }
+        if (ct > dt) { st += ct - dt; dt = ct; }
+        if (dr > cr) { sr -= dr - cr; dr = cr; }
+        if (db > cb) { sb -= db - cb; db = cb; }
         if (sl >= sr || st >= sb) return 1;
         result.SrcRect = MakeRect(sl, st, sr, sb);
         result.DstRect = MakeRect(dl, dt, dr, db);
