@@ -46,10 +46,11 @@ struct TablesByKind {
 
 constexpr TablesByKind MakeTablesByKind() {
     TablesByKind byKind{};
+    int used[kKindCount] = {};  // counted, as the tables' addresses are not compared at compile time
     for (const KindTable& entry : kRegistry) {
-        KindTables& slot = byKind.kinds[static_cast<int>(entry.kind)];
-        if (slot.tables[1] != nullptr) throw "a kind has at most two tables";  // stops the compile
-        (slot.tables[0] == nullptr ? slot.tables[0] : slot.tables[1]) = entry.table;
+        const int kind = static_cast<int>(entry.kind);
+        if (used[kind] == 2) throw "a kind has at most two tables";  // stops the compile
+        byKind.kinds[kind].tables[used[kind]++] = entry.table;
     }
     return byKind;
 }
