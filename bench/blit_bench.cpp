@@ -1,7 +1,9 @@
 // Blit throughput in Mpixels/s, ours side by side with SDL2, pixman and
-// libc on the rows a game runs: colour-keyed sprites, a keyed sheet, the
+// libc on the rows a game runs: colour-keyed sprites (from one sheet, and
+// each from a surface of its own at 32x32 and 16x16), a keyed sheet, the
 // stretch to the window, fills, same-format copies and the RGB565 to
-// XRGB8888 conversion. Each row is named what/temperature_workingset/impl;
+// XRGB8888 conversion; and step rows that time a keyed sprite's blit up to
+// each of its steps, which show where a small blit's fixed cost goes. Each row is named what/temperature_workingset/impl;
 // a hot row reuses one slot of surfaces, a cold row rotates through more
 // memory than the last-level cache. Every row checks its calls and its
 // destination once before it is timed.
