@@ -1,7 +1,9 @@
 // Blit throughput in Mpixels/s, ours side by side with SDL2, pixman and
-// libc on the rows a game runs: colour-keyed sprites, a keyed sheet, the
+// libc on the rows a game runs: colour-keyed sprites (from one sheet, and
+// each from a surface of its own at 32x32 and 16x16), a keyed sheet, the
 // stretch to the window, fills, same-format copies and the RGB565 to
-// XRGB8888 conversion. Each row is named what/temperature_workingset/impl;
+// XRGB8888 conversion; and step rows that time a keyed sprite's blit up to
+// each of its steps, which show where a small blit's fixed cost goes. Each row is named what/temperature_workingset/impl;
 // a hot row reuses one slot of surfaces, a cold row rotates through more
 // memory than the last-level cache. Every row checks its calls and its
 // destination once before it is timed.
@@ -15,6 +17,10 @@
 // bench/run-blit-comparison runs it interleaved and prints the ratios.
 #include <cwchar>
 
+#include "blit/core/blt_dispatch_table.h"
+#include "blit/core/clip_blt.h"
+#include "blit/core/pixel_classes.h"
+#include "blit/core/simd_keyed_rows.h"
 #include "blit_bench_support.h"
 
 namespace {
@@ -69,8 +75,9 @@ const Shape kScreen{512, 352, T::XRGB8888};
 
 std::uint32_t KeyOf(T type) { return type == T::RGB565 ? 0x07E0u : 0x0000FF00u; }
 
-// Cells of 32x32, each a disc of random colours on the key (green); X is 0.
-std::vector<std::uint8_t> SpriteSheet(const Shape& shape) {
+// Cells of `cell` x `cell` (32 unless said), each a disc of random colours
+// on the key (green); X is 0.
+std::vector<std::uint8_t> SpriteSheet(const Shape& shape, int cell = kSprite) {
     const std::vector<std::uint8_t> noise = SeededPicture(shape, 1);
     std::vector<std::uint8_t> bytes(shape.Bytes());
     Surface sheet(shape, bytes.data());
@@ -78,10 +85,11 @@ std::vector<std::uint8_t> SpriteSheet(const Shape& shape) {
     const std::uint32_t key = KeyOf(shape.type), colours = ColourMask(shape.type);
     for (int y = 0; y < shape.height; ++y) {
         for (int x = 0; x < shape.width; ++x) {
-            const int dx = x % kSprite - 15, dy = y % kSprite - 15;
+            const int radius = cell / 2 - 1;
+            const int dx = x % cell - radius, dy = y % cell - radius;
             std::uint32_t p = random.Pixel(x, y) & colours;
             if (p == key) p ^= 1;
-            sheet.SetPixel(x, y, dx * dx + dy * dy > 15 * 15 ? key : p);
+            sheet.SetPixel(x, y, dx * dx + dy * dy > radius * radius ? key : p);
         }
     }
     return bytes;
@@ -91,16 +99,37 @@ struct SpritePlace {
     int x, y, sx, sy;
 };
 
-// 256 sprites anywhere on the screen, some cut at its edges.
-std::vector<SpritePlace> SpritePlaces() {
+// 256 sprites anywhere on the screen, some cut at its edges; sprite i is
+// cell (i % 16, i / 16) of a sheet of 16 x 16 cells.
+std::vector<SpritePlace> SpritePlaces(int cell = kSprite) {
     std::mt19937 rng(77);
     std::vector<SpritePlace> places;
     for (int i = 0; i < 256; ++i) {
-        places.push_back({static_cast<int>(rng() % (kScreen.width + kSprite)) - kSprite / 2,
-                          static_cast<int>(rng() % (kScreen.height + kSprite)) - kSprite / 2, (i % 16) * kSprite,
-                          (i / 16) * kSprite});
+        places.push_back({static_cast<int>(rng() % static_cast<unsigned>(kScreen.width + cell)) - cell / 2,
+                          static_cast<int>(rng() % static_cast<unsigned>(kScreen.height + cell)) - cell / 2,
+                          (i % 16) * cell, (i / 16) * cell});
     }
     return places;
+}
+
+// The screen after `places` drew their w x h cells of `sheet` keyed onto `before`.
+std::vector<std::uint8_t> KeyedPicture(const std::vector<std::uint8_t>& before, const Shape& dst,
+                                       const std::vector<std::uint8_t>& sheet, const Shape& src,
+                                       const std::vector<SpritePlace>& places, int w, int h) {
+    std::vector<std::uint8_t> want = before;
+    Surface expected(dst, want.data());
+    const Surface source(src, const_cast<std::uint8_t*>(sheet.data()));
+    for (const SpritePlace& p : places) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int tx = p.x + x, ty = p.y + y;
+                if (tx < 0 || ty < 0 || tx >= dst.width || ty >= dst.height) continue;
+                const std::uint32_t s = source.Pixel(p.sx + x, p.sy + y);
+                if ((s & ColourMask(src.type)) != KeyOf(src.type)) expected.SetPixel(tx, ty, s);
+            }
+        }
+    }
+    return want;
 }
 
 bool BlitKeyed(Impl impl, Slot& slot, const SpritePlace& p, int w, int h) {
@@ -148,20 +177,9 @@ void Keyed(benchmark::State& state, bool cold, T type, bool sprites, Impl impl) 
         for (const SpritePlace& p : places) ok = BlitKeyed(impl, slot, p, w, h) && ok;
         return ok;
     };
+    std::vector<std::uint8_t> want = KeyedPicture(before, dst, sheet, src, places, w, h);
+    const Surface expected(dst, want.data());
     const Check check = [&](Slot& slot) {
-        std::vector<std::uint8_t> want = before;
-        Surface expected(dst, want.data());
-        const Surface source(src, const_cast<std::uint8_t*>(sheet.data()));
-        for (const SpritePlace& p : places) {
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    const int tx = p.x + x, ty = p.y + y;
-                    if (tx < 0 || ty < 0 || tx >= dst.width || ty >= dst.height) continue;
-                    const std::uint32_t s = source.Pixel(p.sx + x, p.sy + y);
-                    if ((s & ColourMask(type)) != KeyOf(type)) expected.SetPixel(tx, ty, s);
-                }
-            }
-        }
         return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, CheckMask(impl, type));
     };
     RunRow(state, ring, call, check, static_cast<double>(places.size()) * w * h);
@@ -178,6 +196,172 @@ void RegisterKeyed() {
                     Keyed(state, cold, type, sprites, impl);
                 });
             }
+        }
+    }
+}
+
+// ---- colour-keyed sprites, each a surface of its own ----
+
+// 256 sprites of `cell` x `cell`, each its own packed surface (as a game
+// that loads one picture per sprite has them): the cells of SpriteSheet one
+// after another in the slot's source memory.
+std::vector<std::uint8_t> PackedSprites(const std::vector<std::uint8_t>& sheet, const Shape& sheetShape, int cell) {
+    const int bytes = BytesPerPixel(sheetShape.type);
+    const std::size_t row = static_cast<std::size_t>(cell) * bytes;
+    std::vector<std::uint8_t> packed(sheet.size());
+    std::uint8_t* out = packed.data();
+    for (int i = 0; i < 256; ++i) {
+        for (int y = 0; y < cell; ++y, out += row) {
+            const std::size_t at = static_cast<std::size_t>(i / 16 * cell + y) * sheetShape.Pitch() +
+                                   static_cast<std::size_t>(i % 16) * row;
+            std::memcpy(out, sheet.data() + at, row);
+        }
+    }
+    return packed;
+}
+
+// A slot's 256 sprite surfaces over its source memory, keyed on green; SDL2's
+// RLE-encoded.
+void MakeSpriteSurfaces(Slot& slot, const Shape& sprite) {
+    for (int i = 0; i < 256; ++i) {
+        auto surface = std::make_unique<Surface>(sprite, slot.src->pixels + static_cast<std::size_t>(i) * sprite.Bytes());
+        surface->info.SetColorKey(0x0000FF00);
+        SDL_SetColorKey(surface->sdl, SDL_TRUE, SDL_MapRGB(surface->sdl->format, 0, 255, 0));
+        SDL_SetSurfaceRLE(surface->sdl, 1);
+        slot.sprites.push_back(std::move(surface));
+    }
+}
+
+int SpriteIndex(const SpritePlace& p, int cell) { return p.sy / cell * 16 + p.sx / cell; }
+
+void KeyedOwn(benchmark::State& state, bool cold, int cell, Impl impl) {
+    const T type = T::XRGB8888;
+    const Shape sheetShape{16 * cell, 16 * cell, type}, sprite{cell, cell, type}, dst = kScreen;
+    const std::vector<std::uint8_t> sheet = SpriteSheet(sheetShape, cell), before = SeededPicture(dst, 2);
+    const std::vector<std::uint8_t> packed = PackedSprites(sheet, sheetShape, cell);
+    const std::vector<SpritePlace> places = SpritePlaces(cell);
+    Ring ring(sheetShape, dst, cold);
+    ring.Load(&packed, before);
+    for (auto& slot : ring.Slots()) MakeSpriteSurfaces(*slot, sprite);
+    const Call call = [&](Slot& slot) {
+        bool ok = true;
+        for (const SpritePlace& p : places) {
+            Surface& from = *slot.sprites[static_cast<std::size_t>(SpriteIndex(p, cell))];
+            if (impl == Impl::Ours) {
+                const POINT point{p.x, p.y};
+                BltPlacement placement;
+                placement.DstPoint = &point;
+                ok = slot.dst->info.GeneralBlt(BltKind::CopyKeyed, &from.info, &placement, nullptr) == BltResult::Ok && ok;
+            } else {
+                SDL_Rect to{p.x, p.y, cell, cell};
+                ok = SDL_BlitSurface(from.sdl, nullptr, slot.dst->sdl, &to) == 0 && ok;
+            }
+        }
+        return ok;
+    };
+    std::vector<std::uint8_t> want = KeyedPicture(before, dst, sheet, sheetShape, places, cell, cell);
+    const Surface expected(dst, want.data());
+    const Check check = [&](Slot& slot) {
+        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, CheckMask(impl, type));
+    };
+    RunRow(state, ring, call, check, static_cast<double>(places.size()) * cell * cell);
+}
+
+// Where a keyed blit's fixed cost goes: rows that run the steps of
+// GeneralBlt one after another on the own-surface sprites and stop after
+// the named one (each row adds one step to the row before), beside the whole
+// call. Hot only; read as ns per sprite.
+enum class Stage { Loop, Locks, Dispatch, KeyPacking, Clip, KernelSetUp, Kernel, WholeCall };
+
+template <Stage kStage>
+bool StagedBlit(CSurfaceInfo& dst, CSurfaceInfo& src, const BltPlacement& placement) {
+    if constexpr (kStage == Stage::WholeCall) {
+        return dst.GeneralBlt(BltKind::CopyKeyed, &src, &placement, nullptr) == BltResult::Ok;
+    } else {
+        benchmark::DoNotOptimize(&placement);
+        if constexpr (kStage >= Stage::Locks) {
+            const CBltLocks locks(&dst, &src);
+            if (!locks.Held()) return false;
+            if constexpr (kStage >= Stage::Dispatch) {
+                const BltInstance instance = FindBltInstance(BltKind::CopyKeyed, src.GetType(), dst.GetType());
+                benchmark::DoNotOptimize(instance);
+                if constexpr (kStage >= Stage::KeyPacking) {
+                    const DWORD key = PackSourceColorKey(src.GetType(), dst.GetType(), src.GetColorKey());
+                    benchmark::DoNotOptimize(key);
+                    if constexpr (kStage >= Stage::Clip) {
+                        BltClipResult clip;
+                        if (ClipBlt(dst, src, &placement, clip) != 0) return true;
+                        benchmark::DoNotOptimize(clip);
+                        if constexpr (kStage >= Stage::KernelSetUp) {
+                            const std::ptrdiff_t sp = src.GetPitch(), dp = dst.GetPitch();
+                            const int width = clip.DstRect.right - clip.DstRect.left;
+                            const int height = kStage == Stage::KernelSetUp ? 0 : clip.DstRect.bottom - clip.DstRect.top;
+                            simd_keyed_rows::CopyKeyed32(src.GetPixels() + clip.SrcRect.top * sp + clip.SrcRect.left * 4, sp,
+                                                         dst.GetPixels() + clip.DstRect.top * dp + clip.DstRect.left * 4,
+                                                         dp, width, height, key, PixelXRGB8888::KeyMask);
+                        }
+                    }
+                }
+            }
+        }
+        return true;
+    }
+}
+
+template <Stage kStage>
+void FixedCostStage(benchmark::State& state, int cell) {
+    const T type = T::XRGB8888;
+    const Shape sheetShape{16 * cell, 16 * cell, type}, sprite{cell, cell, type}, dst = kScreen;
+    const std::vector<std::uint8_t> sheet = SpriteSheet(sheetShape, cell), before = SeededPicture(dst, 2);
+    const std::vector<SpritePlace> places = SpritePlaces(cell);
+    Ring ring(sheetShape, dst, false);
+    ring.Load(nullptr, before);
+    std::memcpy(ring.Slots().front()->src->pixels, PackedSprites(sheet, sheetShape, cell).data(), sheet.size());
+    MakeSpriteSurfaces(*ring.Slots().front(), sprite);
+    const Call call = [&](Slot& slot) {
+        bool ok = true;
+        for (const SpritePlace& p : places) {
+            const POINT point{p.x, p.y};
+            BltPlacement placement;
+            placement.DstPoint = &point;
+            ok = StagedBlit<kStage>(slot.dst->info, slot.sprites[static_cast<std::size_t>(SpriteIndex(p, cell))]->info,
+                                    placement) && ok;
+        }
+        return ok;
+    };
+    // Only the rows that draw have a picture to check; the others must leave the screen alone.
+    const std::vector<std::uint8_t> want =
+        kStage >= Stage::Kernel ? KeyedPicture(before, dst, sheet, sheetShape, places, cell, cell) : before;
+    const Surface expected(dst, const_cast<std::uint8_t*>(want.data()));
+    const Check check = [&](Slot& slot) {
+        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, 0xFFFFFFFFu);
+    };
+    RunRow(state, ring, call, check, static_cast<double>(places.size()) * cell * cell);
+}
+
+void RegisterKeyedOwn() {
+    for (const int cell : {32, 16}) {
+        const std::string size = "256x" + std::to_string(cell) + "x" + std::to_string(cell);
+        const Shape src{16 * cell, 16 * cell, T::XRGB8888};
+        for (const Impl impl : {Impl::Ours, Impl::Sdl}) {
+            Register("keyed_own_surfaces_" + size + "_XRGB8888_sdl2_RLE", impl, SlotBytes(src, kScreen),
+                     [=](benchmark::State& state, bool cold) { KeyedOwn(state, cold, cell, impl); });
+        }
+        using Body = void (*)(benchmark::State&, int);
+        const std::pair<const char*, Body> stages[] = {
+            {"0_loop", &FixedCostStage<Stage::Loop>},
+            {"1_locks", &FixedCostStage<Stage::Locks>},
+            {"2_dispatch", &FixedCostStage<Stage::Dispatch>},
+            {"3_key_packing", &FixedCostStage<Stage::KeyPacking>},
+            {"4_clip", &FixedCostStage<Stage::Clip>},
+            {"5_kernel_set_up", &FixedCostStage<Stage::KernelSetUp>},
+            {"6_kernel", &FixedCostStage<Stage::Kernel>},
+            {"7_whole_call", &FixedCostStage<Stage::WholeCall>},
+        };
+        for (const auto& stage : stages) {
+            const Body body = stage.second;
+            const std::string row = "stages_own_surfaces_" + size + "_XRGB8888/" + stage.first;
+            benchmark::RegisterBenchmark(row.c_str(), [body, cell](benchmark::State& state) { body(state, cell); });
         }
     }
 }
@@ -343,6 +527,7 @@ void RegisterFillsAndCopies() {
 
 int main(int argc, char** argv) {
     RegisterKeyed();
+    RegisterKeyedOwn();
     RegisterStretch();
     RegisterFillsAndCopies();
     benchmark::Initialize(&argc, argv);

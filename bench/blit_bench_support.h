@@ -130,6 +130,9 @@ inline std::vector<std::uint8_t> SeededPicture(const Shape& shape, std::uint32_t
 struct Slot {
     std::unique_ptr<Surface> src, dst;
     std::vector<SDL_Surface*> sdlSprites;
+    // Sprites that are each a surface of their own (their pixels packed one
+    // after another in the source's memory), seen by both sides.
+    std::vector<std::unique_ptr<Surface>> sprites;
     ~Slot() {
         for (SDL_Surface* sprite : sdlSprites) SDL_FreeSurface(sprite);
     }

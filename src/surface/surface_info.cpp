@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/ktl/exception.h"
 #include "foundation/sjis_messages.h"
@@ -11,24 +12,28 @@ namespace tobikumoGameSDK3rd {
 using platform::BYTE;
 using platform::DWORD;
 
-CSurfaceInfo::CSurfaceInfo() { Locker.attach(new CNullSurfaceLocker); }
+CSurfaceInfo::CSurfaceInfo() {
+    KTL::counted_ptr<CSurfaceLockerBase> open;
+    open.attach(new CNullSurfaceLocker);
+    SetLocker(open);
+}
 
 CSurfaceInfo::~CSurfaceInfo() = default;
 
-std::int32_t CSurfaceInfo::Lock() {
-    if (!Valid) return -1;
-    if (Locked) throw KTL::CRuntimeException(sjis::kSurfaceDoubleLock);
-    const std::int32_t result = Locker->Lock();
-    if (result == 0) Locked = true;
-    return result;
+void CSurfaceInfo::SetLocker(const KTL::counted_ptr<CSurfaceLockerBase>& locker) {
+    Locker = locker;
+    // Only exactly the plain locker is skipped; a class derived from it, a
+    // pointer whose use throws (null, or without elements) and every other
+    // delegate are still called.
+    const CSurfaceLockerBase* delegate = Locker.get();
+    OpenLocker = delegate != nullptr && Locker.get_count() != 0 && typeid(*delegate) == typeid(CNullSurfaceLocker);
 }
 
-std::int32_t CSurfaceInfo::Unlock() {
-    if (!Valid) return -1;
-    if (!Locked) throw KTL::CRuntimeException(sjis::kSurfaceDoubleUnlock);
-    Locked = false;
-    return Locker->Unlock();
-}
+void CSurfaceInfo::ThrowDoubleLock() { throw KTL::CRuntimeException(sjis::kSurfaceDoubleLock); }
+void CSurfaceInfo::ThrowDoubleUnlock() { throw KTL::CRuntimeException(sjis::kSurfaceDoubleUnlock); }
+
+std::int32_t CSurfaceInfo::LockDelegate() { return Locker->Lock(); }
+std::int32_t CSurfaceInfo::UnlockDelegate() { return Locker->Unlock(); }
 
 void CSurfaceInfo::SetSurface(void* pixels, std::int32_t pitch, std::int32_t width, std::int32_t height,
                               SurfaceType type) {

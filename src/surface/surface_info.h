@@ -39,7 +39,7 @@ public:
 // pixels: their owner attaches and releases them. Not synchronised: it
 // belongs to the thread that owns its plane; the Locked flag only catches
 // nested use, such as a surface blitted onto itself.
-class CSurfaceInfo : public CSurfaceLockerBase {
+class CSurfaceInfo final : public CSurfaceLockerBase {
 public:
     CSurfaceInfo();
     ~CSurfaceInfo() override;
@@ -49,9 +49,22 @@ public:
     // -1 without pixels; a second Lock throws KTL::CRuntimeException.
     // Otherwise the delegate's answer; only 0 marks the surface locked, and a
     // caller whose Lock did not return 0 does not call Unlock.
-    std::int32_t Lock() override;
+    // Inline, and the plain memory's delegate (which always answers 0) is not
+    // called at all: a small sprite's blit pays four of these.
+    std::int32_t Lock() override {
+        if (!Valid) return -1;
+        if (Locked) ThrowDoubleLock();
+        const std::int32_t result = OpenLocker ? 0 : LockDelegate();
+        if (result == 0) Locked = true;
+        return result;
+    }
     // -1 without pixels; Unlock while not locked throws KTL::CRuntimeException.
-    std::int32_t Unlock() override;
+    std::int32_t Unlock() override {
+        if (!Valid) return -1;
+        if (!Locked) ThrowDoubleUnlock();
+        Locked = false;
+        return OpenLocker ? 0 : UnlockDelegate();
+    }
 
     // The rectangle (null: all of it) written as a 24-bit BMP or a tbg file;
     // -1 when it is empty after clamping, else the file write's result.
@@ -80,7 +93,7 @@ public:
 
     KTL::counted_ptr<CSurfaceLockerBase> GetLocker() const { return Locker; }
     // Replaced only for a primary surface that cannot be locked.
-    void SetLocker(const KTL::counted_ptr<CSurfaceLockerBase>& locker) { Locker = locker; }
+    void SetLocker(const KTL::counted_ptr<CSurfaceLockerBase>& locker);
 
     // 1, 2, 3 or 4 for the drawable formats; 0 for any other code.
     std::int32_t GetBytesPerPixel() const;
@@ -103,6 +116,11 @@ public:
     BltResult GeneralMorph(BltKind kind, CSurfaceInfo* src, const MorphPolygon* polygon, std::int32_t param);
 
 private:
+    [[noreturn]] static void ThrowDoubleLock();
+    [[noreturn]] static void ThrowDoubleUnlock();
+    std::int32_t LockDelegate();
+    std::int32_t UnlockDelegate();
+
     bool Valid = false;
     platform::BYTE* Pixels = nullptr;
     std::int32_t Pitch = 0;
@@ -113,6 +131,9 @@ private:
     platform::DWORD ColorKey = 0;
     platform::DWORD FillColor = 0;
     KTL::counted_ptr<CSurfaceLockerBase> Locker;
+    // Set while the delegate is a plain CNullSurfaceLocker, whose answers are
+    // always 0 and which has no effects: Lock and Unlock then skip it.
+    bool OpenLocker = false;
 };
 
 // Unlocks its surface when the scope ends; made after a successful Lock.

@@ -59,6 +59,46 @@ TEST(SurfaceInfo, DeniedLockerRefusesEveryTimeWithoutThrowing) {
     EXPECT_EQ(colour, 7u);
 }
 
+// Counts what reaches it; derived from the plain locker, so only its
+// overrides tell it apart.
+class CountingLocker : public CNullSurfaceLocker {
+public:
+    explicit CountingLocker(int& calls) : calls_(calls) {}
+    std::int32_t Lock() override { return ++calls_, 0; }
+    std::int32_t Unlock() override { return ++calls_, 0; }
+
+private:
+    int& calls_;
+};
+
+TEST(SurfaceInfo, EveryDelegateButThePlainOneIsAskedAndAnEmptyOneThrows) {
+    TestSurface s(4, 4, T::RGB565);
+    int calls = 0;
+    KTL::counted_ptr<CSurfaceLockerBase> counting;
+    counting.attach(new CountingLocker(calls));
+    s.info().SetLocker(counting);
+    ASSERT_EQ(s.info().Lock(), 0);
+    ASSERT_EQ(s.info().Unlock(), 0);
+    EXPECT_EQ(calls, 2);
+
+    // Back to plain memory, then to a refusing delegate: each answers as itself.
+    KTL::counted_ptr<CSurfaceLockerBase> open, denied;
+    open.attach(new CNullSurfaceLocker);
+    s.info().SetLocker(open);
+    ASSERT_EQ(s.info().Lock(), 0);
+    EXPECT_TRUE(s.info().IsLocked());
+    ASSERT_EQ(s.info().Unlock(), 0);
+    denied.attach(new CDeniedSurfaceLocker);
+    s.info().SetLocker(denied);
+    EXPECT_EQ(s.info().Lock(), 1);
+    EXPECT_FALSE(s.info().IsLocked());
+
+    s.info().SetLocker(KTL::counted_ptr<CSurfaceLockerBase>());
+    EXPECT_THROW(s.info().Lock(), KTL::CNullPointerException);
+    EXPECT_FALSE(s.info().IsLocked());
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(SurfaceInfo, BytesPerPixelByType) {
     const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}, {7, 4},
                                          {8, 4},  {9, 0}, {10, 4}, {11, 4}, {12, 4}, {13, 4}, {14, 0}};

@@ -130,9 +130,4 @@ std::int32_t ClipBltSizes(std::int32_t dstWidth, std::int32_t dstHeight, std::in
     return 0;
 }
 
-std::int32_t ClipBlt(const CSurfaceInfo& dst, const CSurfaceInfo& src, const BltPlacement* placement,
-                     BltClipResult& result) {
-    return ClipBltSizes(dst.GetWidth(), dst.GetHeight(), src.GetWidth(), src.GetHeight(), placement, result);
-}
-
 }  // namespace tobikumoGameSDK3rd

@@ -18,7 +18,7 @@ struct KindTable {
 };
 
 // Every kind's tables. Kinds without a line here have no instance yet.
-const KindTable kRegistry[] = {
+constexpr KindTable kRegistry[] = {
     {BltKind::Copy, &kCopyTableFromPacked},
     {BltKind::Copy, &kCopyTableFromWide},
     {BltKind::CopyKeyed, &kCopyKeyedTable},
@@ -32,6 +32,29 @@ const KindTable kRegistry[] = {
     {BltKind::BlendTwoRates, &kBlendTwoRatesTable},
     {BltKind::BlendTwoRatesKeyed, &kBlendTwoRatesKeyedTable},
 };
+
+// The registry by kind code (0 to 17), in the registry's order, so a blit
+// finds its kind's tables by one index instead of a walk of the registry.
+struct KindTables {
+    const BltTable* tables[2] = {nullptr, nullptr};
+};
+constexpr int kKindCount = 18;
+
+struct TablesByKind {
+    KindTables kinds[kKindCount];
+};
+
+constexpr TablesByKind MakeTablesByKind() {
+    TablesByKind byKind{};
+    int used[kKindCount] = {};  // counted, as the tables' addresses are not compared at compile time
+    for (const KindTable& entry : kRegistry) {
+        const int kind = static_cast<int>(entry.kind);
+        if (used[kind] == 2) throw "a kind has at most two tables";  // stops the compile
+        byKind.kinds[kind].tables[used[kind]++] = entry.table;
+    }
+    return byKind;
+}
+constexpr TablesByKind kTablesByKind = MakeTablesByKind();
 
 bool IsKeyed(BltKind kind) {
     switch (kind) {
@@ -55,14 +78,19 @@ int ParameterWords(BltKind kind) {
 }  // namespace
 
 BltInstance FindBltInstance(BltKind kind, SurfaceType src, SurfaceType dst) {
-    for (const KindTable& entry : kRegistry) {
-        if (entry.kind != kind) continue;
-        if (BltInstance instance = entry.table->Find(src, dst)) return instance;
+    const auto code = static_cast<std::uint32_t>(kind);
+    if (code >= kKindCount) return nullptr;
+    for (const BltTable* table : kTablesByKind.kinds[code].tables) {
+        if (table == nullptr) break;
+        if (BltInstance instance = table->Find(src, dst)) return instance;
     }
     return nullptr;
 }
 
-DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
+namespace {
+
+// Inline into GeneralBlt: a keyed blit packs its key on every call.
+inline DWORD PackKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
     switch (src) {
     case SurfaceType::RGB565: return PackColorKey<PixelRGB565>(colorKey, dst);
     case SurfaceType::RGB555: return PackColorKey<PixelRGB555>(colorKey, dst);
@@ -77,6 +105,10 @@ DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) {
     default: return 0;
     }
 }
+
+}  // namespace
+
+DWORD PackSourceColorKey(SurfaceType src, SurfaceType dst, DWORD colorKey) { return PackKey(src, dst, colorKey); }
 
 BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPlacement* placement,
                                    const DWORD* params) {
@@ -102,7 +134,7 @@ BltResult CSurfaceInfo::GeneralBlt(BltKind kind, CSurfaceInfo* src, const BltPla
     const SurfaceType srcType = src->GetType();
     const SurfaceType dstType = GetType();
     BltArgs args;
-    if (IsKeyed(kind)) args.Key = PackSourceColorKey(srcType, dstType, src->GetColorKey());
+    if (IsKeyed(kind)) args.Key = PackKey(srcType, dstType, src->GetColorKey());
     if (words >= 1) args.Param0 = params[0];
     if (words >= 2) args.Param1 = params[1];
 

@@ -17,10 +17,6 @@ namespace tobikumoGameSDK3rd::simd_keyed_rows {
 
 namespace {
 
-using RectKernel = void (*)(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d,
-                            std::ptrdiff_t dstPitch, int width, int height, std::uint32_t key,
-                            std::uint32_t keyMask);
-
 template <class Word>
 void PlainRow(const std::uint8_t* s, std::uint8_t* d, int count, Word key, Word keyMask) {
     for (int i = 0; i < count; ++i, s += sizeof(Word), d += sizeof(Word)) {
@@ -91,7 +87,7 @@ __attribute__((target("avx2"), always_inline)) inline void KeyedVector256(const 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(src, dst, skip));
 }
 
-// Rows of exactly kVectors whole vectors (a 32-pixel sprite), unrolled: no
+// Rows of exactly kVectors whole vectors (a 32- or 16-pixel sprite), unrolled: no
 // loop counter, no tail, and each load its own instruction, so the
 // processor's stride prefetch follows every column down the rows.
 template <int kPixelBytes, int kVectors>
@@ -115,6 +111,7 @@ __attribute__((target("avx2"))) void Avx2Rect32(const std::uint8_t* s, std::ptrd
     const __m256i m = _mm256_set1_epi32(static_cast<int>(keyMask));
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key & keyMask));
     if (width == 32) return Avx2FixedRect<4, 4>(s, srcPitch, d, dstPitch, height, k, m);
+    if (width == 16) return Avx2FixedRect<4, 2>(s, srcPitch, d, dstPitch, height, k, m);
     const int whole = width & ~7;
     const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     for (int y = 0; y < height; ++y, s += srcPitch, d += dstPitch) {
@@ -175,19 +172,10 @@ KernelLevel BestLevel() {
 #endif
 }
 
-// Each pointer starts at a resolver that installs the best kernel and runs
-// it, so the choice is made once, also before static initialisation ends.
-void Resolve32(const std::uint8_t*, std::ptrdiff_t, std::uint8_t*, std::ptrdiff_t, int, int, std::uint32_t,
-               std::uint32_t);
-void Resolve16(const std::uint8_t*, std::ptrdiff_t, std::uint8_t*, std::ptrdiff_t, int, int, std::uint32_t,
-               std::uint32_t);
-constinit std::atomic<RectKernel> gKeyed32{&Resolve32};
-constinit std::atomic<RectKernel> gKeyed16{&Resolve16};
-
 void Install(KernelLevel level) {
     const Kernels k = KernelsFor(level);
-    gKeyed32.store(k.keyed32, std::memory_order_relaxed);
-    gKeyed16.store(k.keyed16, std::memory_order_relaxed);
+    kernel_detail::gKeyed32.store(k.keyed32, std::memory_order_relaxed);
+    kernel_detail::gKeyed16.store(k.keyed16, std::memory_order_relaxed);
 }
 
 void Resolve32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch, int width,
@@ -203,15 +191,10 @@ void Resolve16(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, 
 
 }  // namespace
 
-void CopyKeyed32(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch, int width,
-                 int height, std::uint32_t key, std::uint32_t keyMask) {
-    gKeyed32.load(std::memory_order_relaxed)(s, srcPitch, d, dstPitch, width, height, key, keyMask);
-}
-
-void CopyKeyed16(const std::uint8_t* s, std::ptrdiff_t srcPitch, std::uint8_t* d, std::ptrdiff_t dstPitch, int width,
-                 int height, std::uint32_t key, std::uint32_t keyMask) {
-    gKeyed16.load(std::memory_order_relaxed)(s, srcPitch, d, dstPitch, width, height, key, keyMask);
-}
+// Each pointer starts at a resolver, so the choice is made once, also
+// before static initialisation ends.
+constinit std::atomic<RectKernel> kernel_detail::gKeyed32{&Resolve32};
+constinit std::atomic<RectKernel> kernel_detail::gKeyed16{&Resolve16};
 
 bool UseKernelLevel(KernelLevel level) {
     if (level > BestLevel()) return false;
