@@ -75,6 +75,9 @@ void CopyRunDirectory(const std::string& runDirectory) {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::recursive_directory_iterator(runDirectory)) {
         if (!entry.is_regular_file()) continue;
+        // The game's executable may sit there too; it is no file of the game's,
+        // and copying its 30 MB would double the time to the first frame.
+        if ((entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none) continue;
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.file_size()));
         std::ifstream in(entry.path(), std::ios::binary);
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
