@@ -147,6 +147,16 @@ bool BlitKeyed(Impl impl, Slot& slot, const SpritePlace& p, int w, int h) {
                            slot.dst->sdl, &to) == 0;
 }
 
+// Runs a row whose every slot must end as `want`, compared under `mask`.
+void RunRowExpecting(benchmark::State& state, Ring& ring, const Call& call, const Shape& dst,
+                     std::vector<std::uint8_t> want, std::uint32_t mask, double pixels) {
+    const Surface expected(dst, want.data());
+    const Check check = [&](Slot& slot) {
+        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, mask);
+    };
+    RunRow(state, ring, call, check, pixels);
+}
+
 // `sprites`: the 256 sprites of a 512x512 sheet; else the 512x352 sheet whole.
 void Keyed(benchmark::State& state, bool cold, T type, bool sprites, Impl impl) {
     const Shape src{512, sprites ? 512 : kScreen.height, type}, dst{kScreen.width, kScreen.height, type};
@@ -177,12 +187,8 @@ void Keyed(benchmark::State& state, bool cold, T type, bool sprites, Impl impl) 
         for (const SpritePlace& p : places) ok = BlitKeyed(impl, slot, p, w, h) && ok;
         return ok;
     };
-    std::vector<std::uint8_t> want = KeyedPicture(before, dst, sheet, src, places, w, h);
-    const Surface expected(dst, want.data());
-    const Check check = [&](Slot& slot) {
-        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, CheckMask(impl, type));
-    };
-    RunRow(state, ring, call, check, static_cast<double>(places.size()) * w * h);
+    RunRowExpecting(state, ring, call, dst, KeyedPicture(before, dst, sheet, src, places, w, h), CheckMask(impl, type),
+                    static_cast<double>(places.size()) * w * h);
 }
 
 void RegisterKeyed() {
@@ -259,12 +265,8 @@ void KeyedOwn(benchmark::State& state, bool cold, int cell, Impl impl) {
         }
         return ok;
     };
-    std::vector<std::uint8_t> want = KeyedPicture(before, dst, sheet, sheetShape, places, cell, cell);
-    const Surface expected(dst, want.data());
-    const Check check = [&](Slot& slot) {
-        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, CheckMask(impl, type));
-    };
-    RunRow(state, ring, call, check, static_cast<double>(places.size()) * cell * cell);
+    RunRowExpecting(state, ring, call, dst, KeyedPicture(before, dst, sheet, sheetShape, places, cell, cell),
+                    CheckMask(impl, type), static_cast<double>(places.size()) * cell * cell);
 }
 
 // Where a keyed blit's fixed cost goes: rows that run the steps of
@@ -330,13 +332,9 @@ void FixedCostStage(benchmark::State& state, int cell) {
         return ok;
     };
     // Only the rows that draw have a picture to check; the others must leave the screen alone.
-    const std::vector<std::uint8_t> want =
-        kStage >= Stage::Kernel ? KeyedPicture(before, dst, sheet, sheetShape, places, cell, cell) : before;
-    const Surface expected(dst, const_cast<std::uint8_t*>(want.data()));
-    const Check check = [&](Slot& slot) {
-        return ComparePixels(*slot.dst, [&](int x, int y) { return expected.Pixel(x, y); }, 0xFFFFFFFFu);
-    };
-    RunRow(state, ring, call, check, static_cast<double>(places.size()) * cell * cell);
+    RunRowExpecting(state, ring, call, dst,
+                    kStage >= Stage::Kernel ? KeyedPicture(before, dst, sheet, sheetShape, places, cell, cell) : before,
+                    0xFFFFFFFFu, static_cast<double>(places.size()) * cell * cell);
 }
 
 void RegisterKeyedOwn() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/ktl/counted_ptr.h"
@@ -155,24 +156,18 @@ class CBltLocks {
 public:
     CBltLocks(CSurfaceInfo* destination, CSurfaceInfo* source) {
         if (destination->Lock() != 0) return;
-        destination_.surface = destination;
+        destination_.emplace(destination);
         if (source->Lock() != 0) return;
-        source_.surface = source;
+        source_.emplace(source);
     }
     CBltLocks(const CBltLocks&) = delete;
     CBltLocks& operator=(const CBltLocks&) = delete;
     // Both surfaces are locked.
-    bool Held() const { return source_.surface != nullptr; }
+    bool Held() const { return source_.has_value(); }
 
 private:
-    struct Unlocker {
-        CSurfaceInfo* surface = nullptr;
-        ~Unlocker() {
-            if (surface) surface->Unlock();
-        }
-    };
-    Unlocker destination_;  // members are destroyed in reverse: the source first
-    Unlocker source_;
+    std::optional<CSurfaceLockGuard> destination_;  // members are destroyed in reverse: the source first
+    std::optional<CSurfaceLockGuard> source_;
 };
 
 }  // namespace tobikumoGameSDK3rd
